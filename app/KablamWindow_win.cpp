@@ -1,0 +1,309 @@
+#include "app/KablamWindow_win.h"
+
+#include "app/ProgramPaths.h"
+#include "app/VolumeFade.h"
+#include "skins/PhasePairing.h"
+#include "skins/SkinHost_win.h"
+#include "skins/SkinLoader.h"
+
+#include <gdiplus.h>
+
+#include <vector>
+
+namespace {
+
+// Client area of the about box, at 96 pixels per inch.
+constexpr int kAboutClientWidth = 405;
+constexpr int kAboutClientHeight = 299;
+
+std::string ModuleFileName()
+{
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size())
+            return std::string(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace
+
+TKablamWindow::TKablamWindow() : programPath_(ModuleFileName())
+{
+    // The object's fields start at their declared values; what remains of
+    // the construction is the system's state.
+    osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
+    GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&osVersion));
+    iDwmComposition = CheckDwmComposition();
+    random_.Seed(GetTickCount());
+    BuildMenu();
+}
+
+TKablamWindow::~TKablamWindow() = default;
+
+bool TKablamWindow::Create()
+{
+    if (!RegisterWindowClass(kClassName, 0, LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)),
+                             nullptr, GetSysColorBrush(COLOR_BTNFACE)))
+        return false;
+    // A fixed dialog frame without minimise or maximise box; never shown
+    // until the user asks for the about box.
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    const DWORD exStyle = WS_EX_DLGMODALFRAME;
+    RECT rc{0, 0, kAboutClientWidth, kAboutClientHeight};
+    AdjustWindowRectEx(&rc, style, FALSE, exStyle);
+    if (!Window::Create(kClassName, "About Kablam", style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        rc.right - rc.left, rc.bottom - rc.top, nullptr))
+        return false;
+    MouseCheckTimer.Attach(Handle());
+    FormCreate();
+    return true;
+}
+
+void TKablamWindow::FormCreate()
+{
+    Pling_Initialize(Handle());
+
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+
+    iVolume = ReadSettingInt("Volume", -3000);
+    iImageSize = ReadSettingInt("ImageSize", 100);
+    miDisable.SetChecked(ReadSettingInt("Disable", 0) != 0);
+    MouseCheckTimer.SetEnabled(!miDisable.Checked());
+    miDisableSound.SetChecked(ReadSettingInt("DisableSound", 0) != 0);
+
+    // A stored value that no item carries leaves the form's default checked.
+    for (win32::MenuItem* item : miVolume.Items()) {
+        if (item->Tag == iVolume)
+            item->SetChecked(true);
+    }
+    for (win32::MenuItem* item : miImageSize.Items()) {
+        if (item->Tag == iImageSize)
+            item->SetChecked(true);
+    }
+
+    iBusy = 1;
+    for (int side = 0; side < 2; ++side) {
+        const std::string skin = ReadSettingStr(side == 0 ? "SkinL" : "SkinR", "Bomb");
+        if (skin.empty())
+            continue; // no skin for this button: both records stay empty
+        // A skin that fails has shown its error box; the program ends before
+        // it ever had a tray icon.
+        if (!LoadSide(side, skin) || !CheckPhasePair(side))
+            ExitProcess(0);
+    }
+    ResetPatternSequence();
+    iBusy = 0;
+
+    SetAllVolumes(iVolume);
+    taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
+    NotifyTrayIcon(NIM_ADD);
+}
+
+bool TKablamWindow::LoadSide(int side, const std::string& skin)
+{
+    WindowsSkinHost host(Handle(), static_cast<int>(osVersion.dwMajorVersion));
+    const std::string programFolder = ProgramPaths::FolderOf(programPath_);
+    for (int phase = 0; phase < 2; ++phase) {
+        auto record = std::make_unique<SkinEffect>();
+        if (!LoadSkinEffect(host, programFolder, skin, phase, record.get()))
+            return false;
+        if (!InstallSkinEffect(side, phase, record))
+            return false;
+    }
+    return true;
+}
+
+bool TKablamWindow::CheckPhasePair(int side)
+{
+    WindowsSkinHost host(Handle(), static_cast<int>(osVersion.dwMajorVersion));
+    return ApplyPhasePairing(host, SkinEffects[side][0].get(), SkinEffects[side][1].get());
+}
+
+int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEffect>& record)
+{
+    if (!record)
+        return 0;
+    if (record->iPlay != 0) {
+        // Any length of path the system can open is passed on whole.
+        const std::string& path = record->WavPath;
+        const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+        std::wstring widePath(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+        if (length > 0)
+            MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &widePath[0], length);
+        if (!Pling_ReloadWave(widePath.c_str(), 8, &SkinSounds[side][phase])) {
+            ShowSkinError(3, path);
+            return 0;
+        }
+        SkinSoundFrq[side][phase] = Pling_GetFrq(SkinSounds[side][phase]);
+    }
+    SkinEffects[side][phase] = std::move(record); // destroys the record it replaces
+    return 1;
+}
+
+void TKablamWindow::ResetPatternSequence()
+{
+    iSeqPtnCounter[0] = 0;
+    iSeqPtnCounter[1] = 0;
+    iSeqPtnSharedCounter = 0;
+    iSeqPtnShared = 0;
+    const SkinEffect* left = SkinEffects[0][0].get();
+    const SkinEffect* right = SkinEffects[1][0].get();
+    if (left && right && left->iPtnSelectType == 1 && right->iPtnSelectType == 1 &&
+        left->iSeqPtnShareType == 2 && right->iSeqPtnShareType == 2)
+        iSeqPtnShared = 1;
+}
+
+int TKablamWindow::IsStopping()
+{
+    auto lock = csEffects.Lock();
+    return iStopping;
+}
+
+int TKablamWindow::GetActiveEffects()
+{
+    auto lock = csEffects.Lock();
+    return iActiveEffects;
+}
+
+void TKablamWindow::AddActiveEffects(int delta)
+{
+    auto lock = csEffects.Lock();
+    iActiveEffects += delta;
+}
+
+void TKablamWindow::StopAllEffects()
+{
+    {
+        auto lock = csEffects.Lock();
+        iStopping = 1;
+    }
+    const int saved = iVolume;
+    FadeVolume(-10000, 1);
+
+    // Every effect window sees the stop request at its next tick and ends;
+    // let those ticks through until none is left.
+    win32::PumpMessagesWhile([this] { return GetActiveEffects() > 0; });
+
+    iButtonState[0] = iButtonState[1] = -1;
+    iLastRandomPtn[0] = iLastRandomPtn[1] = 0;
+    for (auto& sides : SkinSounds) {
+        for (PlingSound sound : sides)
+            Pling_StopWaveAll(sound);
+    }
+    FadeVolume(saved, 1);
+    {
+        auto lock = csEffects.Lock();
+        iStopping = 0;
+    }
+}
+
+void TKablamWindow::FadeVolume(int target, int fast)
+{
+    if (target == iVolume)
+        return;
+    while (iVolume != target) {
+        iVolume = VolumeFade::NextVolume(iVolume, target, fast != 0);
+        SetAllVolumes(iVolume);
+        Sleep(VolumeFade::StepDelayMs(fast != 0));
+    }
+    iVolume = target;
+    SetAllVolumes(iVolume);
+}
+
+void TKablamWindow::SetAllVolumes(int volume)
+{
+    // Left press, left release, right press, right release; empty slots
+    // are ignored by the sound library.
+    for (auto& sides : SkinSounds) {
+        for (PlingSound sound : sides)
+            Pling_SetVolAll(sound, volume);
+    }
+}
+
+void TKablamWindow::miExitClick()
+{
+    iExiting = 1;
+    Hide();
+    StopAllEffects();
+    SendMessageA(Handle(), WM_CLOSE, 0, 0);
+}
+
+bool TKablamWindow::FormCloseQuery()
+{
+    // The close box and Alt+F4 only hide the about box.
+    Hide();
+    return iExiting != 0;
+}
+
+void TKablamWindow::FormDestroy()
+{
+    MouseCheckTimer.SetEnabled(false);
+    if (gdiplusToken != 0) {
+        Gdiplus::GdiplusShutdown(gdiplusToken);
+        gdiplusToken = 0;
+    }
+    Pling_Cleanup();
+    NotifyTrayIcon(NIM_DELETE);
+}
+
+LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (taskbarCreatedMessage_ != 0 && message == taskbarCreatedMessage_)
+        NotifyTrayIcon(NIM_ADD); // the shell started again: our icon is gone
+
+    switch (message) {
+    case kTrayMessage:
+        if (wParam == kTrayIconId) {
+            if (lParam == WM_RBUTTONUP) {
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                pmMainWindow.Popup(Handle(), cursor.x, cursor.y);
+            } else if (lParam == WM_MBUTTONDOWN) {
+                iSeqPtnCounter[0] = 0;
+                iSeqPtnCounter[1] = 0;
+                iSeqPtnSharedCounter = 0;
+            }
+        }
+        break;
+    case WM_DWMCOMPOSITIONCHANGED:
+        iDwmComposition = CheckDwmComposition();
+        break;
+    case WM_QUERYENDSESSION:
+        return WMQueryEndSession();
+    case WM_TIMER:
+        if (wParam == MouseCheckTimer.Id()) {
+            OnMouseCheckTimer();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (FormCloseQuery())
+            DestroyWindow(Handle());
+        return 0;
+    case WM_DESTROY:
+        FormDestroy();
+        PostQuitMessage(0);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Hide();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefaultHandling(message, wParam, lParam);
+}
+
+LRESULT TKablamWindow::WMQueryEndSession()
+{
+    // Log-off or shut-down: let Windows proceed; the process end reclaims
+    // everything.
+    iExiting = 1;
+    return TRUE;
+}

@@ -1,0 +1,148 @@
+// TKablamWindow: the one main window. It never shows at start-up; it owns
+// the skin records, the four sound slots, the tray icon and its menu, the
+// mouse watcher's timer, and it doubles as the about box.
+#pragma once
+
+#include "launch/ClickState.h"
+#include "launch/PseudoRandom.h"
+#include "pling/Pling.h"
+#include "skins/SkinEffect.h"
+#include "win32/Handles_win.h"
+#include "win32/Menu_win.h"
+#include "win32/Window_win.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+class TKablamWindow : public win32::Window, public ClickState {
+public:
+    static constexpr const char* kClassName = "TKablamWindow";
+
+    TKablamWindow();
+    ~TKablamWindow() override;
+
+    // Creates the hidden native window and runs FormCreate. Returns false
+    // when the window could not be made.
+    bool Create();
+
+    // Services for the effect windows and the tray menu.
+    void StopAllEffects();
+    int IsStopping();
+    int GetActiveEffects();
+    void AddActiveEffects(int delta);
+    int InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEffect>& record);
+    void ResetPatternSequence();
+    void FadeVolume(int target, int fast);
+
+    // Effects, one per button event (launch/).
+    void LaunchEffect(int side, int phase);
+    int PlayEffectSound(int side, int phase, int loop);
+
+    // The program's pseudo-random generator (seeded in the constructor).
+    PseudoRandom& Random() { return random_; }
+
+    const std::string& ProgramPath() const { return programPath_; }
+
+    // Fields that the other subsystems read, named as in the design.
+    int iExiting = 0;
+    int iBusy = 0;
+    HWND hDownWindow[2] = {nullptr, nullptr};
+    PlingSound SkinSounds[2][2] = {{0, 0}, {0, 0}};
+    int iVolume = 0;
+    int iImageSize = 100;
+    int SkinSoundFrq[2][2] = {{0, 0}, {0, 0}};
+    std::unique_ptr<SkinEffect> SkinEffects[2][2];
+    int iDwmComposition = 0;
+    OSVERSIONINFOEXA osVersion{};
+
+    // Menu items read by other subsystems.
+    win32::MenuItem miDisable{"&Disable"};
+    win32::MenuItem miDisableSound{"Disable &sound"};
+
+    win32::WindowTimer MouseCheckTimer{kMouseCheckTimerId, 25, true};
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    static constexpr UINT_PTR kMouseCheckTimerId = 1;
+    // The tray icon's id and callback message.
+    static constexpr UINT kTrayIconId = 718;
+    static constexpr UINT kTrayMessage = WM_APP + 200;
+
+    // Start-up and shutdown.
+    void FormCreate();
+    void FormDestroy();
+    bool FormCloseQuery();
+    bool LoadSide(int side, const std::string& skin);
+    bool CheckPhasePair(int side);
+    void SetAllVolumes(int volume);
+
+    // Menu commands.
+    void BuildMenu();
+    void miExitClick();
+    void miDisableClick();
+    void miDisableSoundClick();
+    void miVolClick(win32::MenuItem& item);
+    void miImageSizeClick(win32::MenuItem& item);
+    void miSkinItemClick(win32::MenuItem& item);
+    void pmMainWindowPopup();
+    void miAboutClick();
+    void miHelpJapaneseClick();
+    void miHelpEnglishClick();
+
+    // Tray icon and messages.
+    void NotifyTrayIcon(int operation);
+    int CheckDwmComposition();
+    LRESULT WMQueryEndSession();
+
+    // The mouse watcher's tick (launch/).
+    void OnMouseCheckTimer();
+
+    // Settings file beside the program, section "DATA".
+    int ReadSettingInt(const char* key, int defaultValue);
+    std::string ReadSettingStr(const char* key, const std::string& defaultValue);
+    void WriteSettingInt(const char* key, int value);
+    void WriteSettingStr(const char* key, const std::string& value);
+
+    int iStopping = 0;
+    int iActiveEffects = 0;
+    win32::CriticalSection csEffects;
+    ULONG_PTR gdiplusToken = 0;
+
+    std::string programPath_;
+    PseudoRandom random_;
+    UINT taskbarCreatedMessage_ = 0;
+
+    win32::PopupMenu pmMainWindow;
+    win32::MenuItem N3{"-"};
+    win32::MenuItem miVolume{"&Volume"};
+    win32::MenuItem miVol100{"&100%", 0, 1, true, true};
+    win32::MenuItem miVol80{"&80%", -400, 1, true, true};
+    win32::MenuItem miVol60{"&60%", -1200, 1, true, true};
+    win32::MenuItem miVol40{"&40%", -2000, 1, true, true};
+    win32::MenuItem miVol20{"&20%", -3000, 1, true, true};
+    win32::MenuItem miImageSize{"&Image Size"};
+    win32::MenuItem miSize200{"&200%", 200, 2, true};
+    win32::MenuItem miSize180{"&180%", 180, 2, true};
+    win32::MenuItem miSize160{"&160%", 160, 2, true};
+    win32::MenuItem miSize140{"&140%", 140, 2, true};
+    win32::MenuItem miSize120{"&120%", 120, 2, true};
+    win32::MenuItem miSize100{"&100%", 100, 2, true};
+    win32::MenuItem miSize80{"&80%", 80, 2, true};
+    win32::MenuItem miSize60{"&60%", 60, 2, true};
+    win32::MenuItem miSize40{"&40%", 40, 2, true};
+    win32::MenuItem miSize20{"&20%", 20, 2, true};
+    win32::MenuItem N4{"-"};
+    win32::MenuItem miSkinL{"Skin (&Left Button)"};
+    win32::MenuItem miSkinR{"Skin (&Right Button)"};
+    win32::MenuItem N2{"-"};
+    win32::MenuItem miHelp{"&Help"};
+    win32::MenuItem miHelpJapanese{"&Japanese"};
+    win32::MenuItem miHelpEnglish{"&English"};
+    win32::MenuItem miAbout{"&About..."};
+    win32::MenuItem N1{"-"};
+    win32::MenuItem miExit{"E&xit"};
+};

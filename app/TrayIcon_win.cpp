@@ -1,0 +1,53 @@
+// The tray icon and the desktop composition check.
+#include "app/KablamWindow_win.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+
+#if !defined(_WIN64)
+// The full record, balloon fields included.
+static_assert(sizeof(NOTIFYICONDATAA) == 508, "NOTIFYICONDATAA of Windows Vista and later");
+#endif
+
+void TKablamWindow::NotifyTrayIcon(int operation)
+{
+    NOTIFYICONDATAA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = Handle();
+    data.uID = kTrayIconId;
+    if (operation != NIM_DELETE) {
+        data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        data.uCallbackMessage = kTrayMessage;
+        data.hIcon = reinterpret_cast<HICON>(GetClassLongPtrA(Handle(), GCLP_HICONSM));
+        if (!data.hIcon)
+            data.hIcon = reinterpret_cast<HICON>(GetClassLongPtrA(Handle(), GCLP_HICON));
+        std::strcpy(data.szTip, "Kablam");
+    }
+    // When the shell is not running yet, "TaskbarCreated" brings the icon.
+    Shell_NotifyIconA(static_cast<DWORD>(operation), &data);
+}
+
+int TKablamWindow::CheckDwmComposition()
+{
+    BOOL result = FALSE;
+    if (osVersion.dwMajorVersion < 6)
+        return 0; // no desktop composition before Windows Vista
+
+    // Loaded by full path only, never by a bare name, and freed again at once.
+    char path[MAX_PATH + 16] = {};
+    const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return 0;
+    std::strcat(path, "\\dwmapi.dll");
+
+    win32::UniqueLibrary dwmapi(LoadLibraryA(path));
+    if (!dwmapi)
+        return 0;
+    using IsCompositionEnabled = HRESULT(WINAPI*)(BOOL*);
+    const auto isEnabled = reinterpret_cast<IsCompositionEnabled>(
+        reinterpret_cast<void*>(GetProcAddress(dwmapi.Get(), "DwmIsCompositionEnabled")));
+    if (isEnabled && isEnabled(&result) != S_OK)
+        result = FALSE;
+    return result ? 1 : 0;
+}

@@ -1,0 +1,191 @@
+// The tray icon's popup menu and its commands.
+#include "app/KablamWindow_win.h"
+
+#include "app/ProgramPaths.h"
+
+#include <shellapi.h>
+
+void TKablamWindow::BuildMenu()
+{
+    // Top to bottom, as the user sees it.
+    pmMainWindow.OnPopup = [this] { pmMainWindowPopup(); };
+    for (win32::MenuItem* item :
+         {&miDisable, &miDisableSound, &N3, &miVolume, &miImageSize, &N4, &miSkinL, &miSkinR, &N2,
+          &miHelp, &miAbout, &N1, &miExit})
+        pmMainWindow.Add(*item);
+    for (win32::MenuItem* item : {&miVol100, &miVol80, &miVol60, &miVol40, &miVol20}) {
+        miVolume.Add(*item);
+        item->OnClick = [this](win32::MenuItem& clicked) { miVolClick(clicked); };
+    }
+    for (win32::MenuItem* item : {&miSize200, &miSize180, &miSize160, &miSize140, &miSize120,
+                                  &miSize100, &miSize80, &miSize60, &miSize40, &miSize20}) {
+        miImageSize.Add(*item);
+        item->OnClick = [this](win32::MenuItem& clicked) { miImageSizeClick(clicked); };
+    }
+    miHelp.Add(miHelpJapanese);
+    miHelp.Add(miHelpEnglish);
+    for (win32::MenuItem* submenu : {&miVolume, &miImageSize, &miSkinL, &miSkinR, &miHelp})
+        submenu->IsSubmenu = true;
+
+    // The form's initial checks; FormCreate applies the settings over them.
+    miVol100.SetChecked(true);
+    miSize100.SetChecked(true);
+
+    miDisable.OnClick = [this](win32::MenuItem&) { miDisableClick(); };
+    miDisableSound.OnClick = [this](win32::MenuItem&) { miDisableSoundClick(); };
+    miHelpJapanese.OnClick = [this](win32::MenuItem&) { miHelpJapaneseClick(); };
+    miHelpEnglish.OnClick = [this](win32::MenuItem&) { miHelpEnglishClick(); };
+    miAbout.OnClick = [this](win32::MenuItem&) { miAboutClick(); };
+    miExit.OnClick = [this](win32::MenuItem&) { miExitClick(); };
+}
+
+void TKablamWindow::miDisableClick()
+{
+    StopAllEffects();
+    // The timer runs again when the item was checked before this click.
+    MouseCheckTimer.SetEnabled(miDisable.Checked());
+    miDisable.SetChecked(!miDisable.Checked());
+    WriteSettingInt("Disable", miDisable.Checked() ? 1 : 0);
+}
+
+void TKablamWindow::miDisableSoundClick()
+{
+    // Sounds already playing go on; no new sound starts while checked.
+    miDisableSound.SetChecked(!miDisableSound.Checked());
+    WriteSettingInt("DisableSound", miDisableSound.Checked() ? 1 : 0);
+}
+
+void TKablamWindow::miVolClick(win32::MenuItem& item)
+{
+    item.SetChecked(true);
+    FadeVolume(item.Tag, 0);
+    WriteSettingInt("Volume", item.Tag);
+}
+
+void TKablamWindow::miImageSizeClick(win32::MenuItem& item)
+{
+    // Running effects keep their size; the next ones use the new one.
+    item.SetChecked(true);
+    iImageSize = item.Tag;
+    WriteSettingInt("ImageSize", item.Tag);
+}
+
+void TKablamWindow::pmMainWindowPopup()
+{
+    miSkinL.Clear();
+    miSkinR.Clear();
+
+    const std::string dir = ProgramPaths::FolderOf(programPath_) + "skin\\";
+    WIN32_FIND_DATAA entry{};
+    win32::UniqueFindHandle search(FindFirstFileA((dir + "*.*").c_str(), &entry));
+    if (!search)
+        return; // no skin folder: both submenus stay empty
+
+    win32::MenuItem* const submenus[2] = {&miSkinL, &miSkinR};
+    const char* const settingKeys[2] = {"SkinL", "SkinR"};
+    do {
+        const std::string name = entry.cFileName;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
+            continue;
+        const std::string cfg = dir + name + "\\config.ini";
+        const DWORD attributes = GetFileAttributesA(cfg.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        char caption[2048] = {};
+        GetPrivateProfileStringA("DATA", "Name", "", caption, sizeof caption, cfg.c_str());
+        if (caption[0] == '\0')
+            continue;
+        const int offered[2] = {
+            static_cast<int>(GetPrivateProfileIntA("DATA", "ForL", 0, cfg.c_str())),
+            static_cast<int>(GetPrivateProfileIntA("DATA", "ForR", 0, cfg.c_str()))};
+        for (int side = 0; side < 2; ++side) {
+            if (offered[side] == 0)
+                continue;
+            const std::string setting = ReadSettingStr(settingKeys[side], "Bomb");
+            auto item = std::make_unique<win32::MenuItem>(caption, side, 3 + side, true);
+            item->Hint = name;
+            item->OnClick = [this](win32::MenuItem& clicked) { miSkinItemClick(clicked); };
+            win32::MenuItem& added = submenus[side]->AddOwned(std::move(item));
+            if (lstrcmpiA(name.c_str(), setting.c_str()) == 0)
+                added.SetChecked(true);
+        }
+    } while (FindNextFileA(search.Get(), &entry));
+    search.Reset();
+
+    for (int side = 0; side < 2; ++side) {
+        submenus[side]->AddOwned(std::make_unique<win32::MenuItem>("-"));
+        const std::string setting = ReadSettingStr(settingKeys[side], "Bomb");
+        auto none = std::make_unique<win32::MenuItem>("(none)", side, 3 + side, true);
+        none->OnClick = [this](win32::MenuItem& clicked) { miSkinItemClick(clicked); };
+        win32::MenuItem& added = submenus[side]->AddOwned(std::move(none));
+        if (setting.empty())
+            added.SetChecked(true);
+    }
+    SetForegroundWindow(Handle());
+}
+
+void TKablamWindow::miSkinItemClick(win32::MenuItem& item)
+{
+    // The item lives in a submenu that the next opening clears: copy what
+    // is needed first.
+    const int side = item.Tag;
+    const std::string skin = item.Hint;
+
+    iBusy = 1;
+    const int saved = iVolume;
+    StopAllEffects();
+    if (!skin.empty()) {
+        if (!LoadSide(side, skin)) {
+            miExitClick();
+            return;
+        }
+    } else {
+        SkinEffects[side][0].reset();
+        SkinEffects[side][1].reset();
+    }
+    if (!CheckPhasePair(side)) {
+        miExitClick();
+        return;
+    }
+    ResetPatternSequence();
+    iVolume = saved;
+    SetAllVolumes(saved);
+    WriteSettingStr(side == 0 ? "SkinL" : "SkinR", skin);
+    iBusy = 0;
+}
+
+void TKablamWindow::miAboutClick()
+{
+    if (IsVisible()) {
+        SetForegroundWindow(Handle());
+        return;
+    }
+    // Centred on the screen each time it shows.
+    const RECT rc = WindowRect();
+    const int width = rc.right - rc.left;
+    const int height = rc.bottom - rc.top;
+    SetWindowPos(Handle(), HWND_TOP, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE);
+    Show(SW_SHOWNORMAL);
+    SetForegroundWindow(Handle());
+}
+
+namespace {
+
+void OpenHelpFile(HWND owner, const std::string& programPath, const char* suffix)
+{
+    const std::string path = ProgramPaths::ReplaceExtension(programPath, suffix);
+    ShellExecuteA(owner, "open", path.c_str(), "", nullptr, SW_SHOWNORMAL);
+}
+
+} // namespace
+
+void TKablamWindow::miHelpJapaneseClick()
+{
+    OpenHelpFile(Handle(), programPath_, "_JPN.chm");
+}
+
+void TKablamWindow::miHelpEnglishClick()
+{
+    OpenHelpFile(Handle(), programPath_, "_ENG.chm");
+}
