@@ -6,7 +6,7 @@
 #include "skins/SkinHost_win.h"
 #include "skins/SkinLoader.h"
 
-#include <gdiplus.h>
+#include "win32/Gdiplus_win.h"
 
 #include <vector>
 
@@ -100,16 +100,16 @@ void TKablamWindow::FormCreate()
 
     SetAllVolumes(iVolume);
     taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
-    NotifyTrayIcon(NIM_ADD);
+    NotifyTrayIcon(kTrayAdd);
 }
 
 bool TKablamWindow::LoadSide(int side, const std::string& skin)
 {
-    WindowsSkinHost host(Handle(), static_cast<int>(osVersion.dwMajorVersion));
+    WindowsSkinHost host(Handle(), osVersion.dwMajorVersion);
     const std::string programFolder = ProgramPaths::FolderOf(programPath_);
     for (int phase = 0; phase < 2; ++phase) {
         auto record = std::make_unique<SkinEffect>();
-        if (!LoadSkinEffect(host, programFolder, skin, phase, record.get()))
+        if (!LoadSkinEffect(host, programFolder, skin, static_cast<SkinPhase>(phase), record.get()))
             return false;
         if (!InstallSkinEffect(side, phase, record))
             return false;
@@ -119,7 +119,7 @@ bool TKablamWindow::LoadSide(int side, const std::string& skin)
 
 bool TKablamWindow::CheckPhasePair(int side)
 {
-    WindowsSkinHost host(Handle(), static_cast<int>(osVersion.dwMajorVersion));
+    WindowsSkinHost host(Handle(), osVersion.dwMajorVersion);
     return ApplyPhasePairing(host, SkinEffects[side][0].get(), SkinEffects[side][1].get());
 }
 
@@ -135,7 +135,7 @@ int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEf
         if (length > 0)
             MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &widePath[0], length);
         if (!Pling_ReloadWave(widePath.c_str(), 8, &SkinSounds[side][phase])) {
-            ShowSkinError(3, path);
+            ShowSkinError(SkinErrorKind::kFailedToLoad, path);
             return 0;
         }
         SkinSoundFrq[side][phase] = Pling_GetFrq(SkinSounds[side][phase]);
@@ -247,13 +247,13 @@ void TKablamWindow::FormDestroy()
         gdiplusToken = 0;
     }
     Pling_Cleanup();
-    NotifyTrayIcon(NIM_DELETE);
+    NotifyTrayIcon(kTrayDelete);
 }
 
 LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (taskbarCreatedMessage_ != 0 && message == taskbarCreatedMessage_)
-        NotifyTrayIcon(NIM_ADD); // the shell started again: our icon is gone
+        NotifyTrayIcon(kTrayAdd); // the shell started again: our icon is gone
 
     switch (message) {
     case kTrayMessage:

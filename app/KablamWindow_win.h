@@ -3,6 +3,7 @@
 // mouse watcher's timer, and it doubles as the about box.
 #pragma once
 
+#include "effect/BombWindow_win.h"
 #include "launch/ClickState.h"
 #include "launch/PseudoRandom.h"
 #include "pling/Pling.h"
@@ -16,7 +17,7 @@
 #include <memory>
 #include <string>
 
-class TKablamWindow : public win32::Window, public ClickState {
+class TKablamWindow : public win32::Window, public ClickState, public EffectHost {
 public:
     static constexpr const char* kClassName = "TKablamWindow";
 
@@ -29,9 +30,10 @@ public:
 
     // Services for the effect windows and the tray menu.
     void StopAllEffects();
-    int IsStopping();
+    int IsStopping() override;
     int GetActiveEffects();
-    void AddActiveEffects(int delta);
+    void AddActiveEffects(int delta) override;
+    ScreenPoint& DownCentre(int side) override { return ptDownCentre[side]; }
     int InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEffect>& record);
     void ResetPatternSequence();
     void FadeVolume(int target, int fast);
@@ -93,7 +95,8 @@ private:
     void miHelpJapaneseClick();
     void miHelpEnglishClick();
 
-    // Tray icon and messages.
+    // Tray icon and messages. The operations are those of Shell_NotifyIcon.
+    enum TrayOperation { kTrayAdd = 0, kTrayModify = 1, kTrayDelete = 2 };
     void NotifyTrayIcon(int operation);
     int CheckDwmComposition();
     LRESULT WMQueryEndSession();

@@ -59,9 +59,8 @@ void ReportFailedWrite(HWND owner, const std::string& path, const char* key, DWO
 
 int TKablamWindow::ReadSettingInt(const char* key, int defaultValue)
 {
-    const std::string text = ReadSettingStr(key, std::string());
-    int32_t value = 0;
-    return ParseSkinNumber(text, value) ? value : defaultValue;
+    // The empty text and text that is not a number give the default.
+    return ParseNumberOr(ReadSettingStr(key, std::string()), defaultValue);
 }
 
 std::string TKablamWindow::ReadSettingStr(const char* key, const std::string& defaultValue)

@@ -12,11 +12,13 @@ static_assert(sizeof(NOTIFYICONDATAA) == 508, "NOTIFYICONDATAA of Windows Vista 
 
 void TKablamWindow::NotifyTrayIcon(int operation)
 {
+    static_assert(kTrayAdd == NIM_ADD && kTrayModify == NIM_MODIFY && kTrayDelete == NIM_DELETE,
+                  "tray operations are Shell_NotifyIcon's");
     NOTIFYICONDATAA data{};
     data.cbSize = sizeof data;
     data.hWnd = Handle();
     data.uID = kTrayIconId;
-    if (operation != NIM_DELETE) {
+    if (operation != kTrayDelete) {
         data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         data.uCallbackMessage = kTrayMessage;
         data.hIcon = reinterpret_cast<HICON>(GetClassLongPtrA(Handle(), GCLP_HICONSM));

@@ -99,5 +99,9 @@ struct SkinEffect {
 
 // Frees every image, drawing object and the frame script, and leaves the
 // record reusable: the drawing surface first (it may reference the images'
-// device), then the images, then the frames.
+// device), then the images, then the frames. Calling it again does nothing.
 void ReleaseSkinEffect(SkinEffect& effect);
+
+// ReleaseSkinEffect, then every field back to the default of a new record,
+// so that a record loaded again holds nothing of its previous skin.
+void ResetSkinEffect(SkinEffect& effect);

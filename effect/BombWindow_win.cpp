@@ -1,0 +1,207 @@
+#include "effect/BombWindow_win.h"
+
+#include "effect/FrameDrawing_win.h"
+#include "effect/Glass_win.h"
+#include "skins/SkinImages_win.h"
+#include "win32/Handles_win.h"
+
+#include "win32/Gdiplus_win.h"
+
+namespace {
+
+// Form properties of an effect window before the launcher sets it up.
+constexpr int kFormClientWidth = 178;
+constexpr int kFormClientHeight = 141;
+// WS_EX_TRANSPARENT so that mouse clicks fall through to the windows below;
+// WS_EX_TOOLWINDOW so that no taskbar button appears.
+constexpr LONG kClickThroughToolWindow = WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW;
+
+// One memory DC for the whole program: each draw selects its image into it
+// and puts the previous bitmap back, so an image costs one GDI object.
+HDC SharedImageDC()
+{
+    static MemoryDC dc(nullptr);
+    return dc.Handle();
+}
+
+ScreenPoint CursorPosition()
+{
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    return ScreenPoint{cursor.x, cursor.y};
+}
+
+} // namespace
+
+TBombWindow* TBombWindow::Create(EffectHost& host, HWND owner)
+{
+    if (!RegisterWindowClass(kClassName, 0, nullptr, nullptr, nullptr))
+        return nullptr;
+    auto* window = new TBombWindow(host);
+    if (!window->Window::Create(kClassName, "BombWindow", WS_POPUP,
+                                WS_EX_TOPMOST | WS_EX_LAYERED, 0, 0, kFormClientWidth,
+                                kFormClientHeight, owner)) {
+        delete window;
+        return nullptr;
+    }
+    window->FormCreate();
+    return window;
+}
+
+void TBombWindow::FormCreate()
+{
+    const LONG exStyle = GetWindowLongA(Handle(), GWL_EXSTYLE);
+    SetWindowLongA(Handle(), GWL_EXSTYLE, exStyle | kClickThroughToolWindow);
+    // AlphaBlend and TransparentColor of the form: black is keyed out until
+    // the launcher gives the image's own key colour.
+    SetLayeredColourKey(RGB(0, 0, 0), 255);
+    timerMain.Attach(Handle());
+    timerChase.Attach(Handle());
+}
+
+void TBombWindow::SetLayeredColourKey(COLORREF key, BYTE alpha)
+{
+    keyColour_ = key;
+    alpha_ = alpha;
+    SetLayeredWindowAttributes(Handle(), keyColour_, alpha_, LWA_COLORKEY | LWA_ALPHA);
+}
+
+void TBombWindow::SetAlphaBlendValue(BYTE alpha)
+{
+    if (glass_ || alpha == alpha_)
+        return;
+    SetLayeredColourKey(keyColour_, alpha);
+}
+
+void TBombWindow::EnableGlass()
+{
+    glass_ = true;
+    keyColour_ = RGB(0, 0, 0);
+    alpha_ = 255;
+    SetLayeredWindowAttributes(Handle(), 0, 255, LWA_ALPHA);
+    ExtendGlassIntoClientArea(Handle());
+}
+
+void TBombWindow::DrawFrame(int32_t index)
+{
+    win32::ClientDC dc(Handle());
+    DrawFrame(index, dc.Get());
+}
+
+void TBombWindow::DrawFrame(int32_t index, HDC target)
+{
+    if (!pEffect)
+        return;
+    const SIZE client = ClientSize();
+    if (iAeroMode != 0) {
+        const auto i = FrameImageIndex(index, iPtnOffset, pEffect->AeroImages.size());
+        const FrameStep* step = CurrentStep(*this);
+        if (!i || !pEffect->AeroDrawing || !step)
+            return;
+        const GdiAeroSurface& surface = AsGdiSurface(*pEffect->AeroDrawing);
+        const GdiplusAeroImage& image = AsGdiplusImage(*pEffect->AeroImages[*i]);
+        // The surface has the size of alpha image 0.
+        const AeroImage& first = *pEffect->AeroImages[0];
+        DrawAeroFrame(surface, image, step->Alpha);
+        CopyFrame(surface.hAeroDC(), first.Width(), first.Height(), image.Width(), image.Height(),
+                  target, client.cx, client.cy);
+        return;
+    }
+    const auto i = FrameImageIndex(index, iPtnOffset, pEffect->Images.size());
+    if (!i)
+        return;
+    const SkinImage& image = *pEffect->Images[*i];
+    ImageSelection selection(SharedImageDC(), image);
+    if (!selection.Source())
+        return;
+    CopyFrame(selection.Source(), image.Width(), image.Height(), image.Width(), image.Height(),
+              target, client.cx, client.cy);
+}
+
+LRESULT TBombWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIMER:
+        if (wParam == kMainTimerId)
+            timerMainTimer(); // may free this window: nothing after it
+        else if (wParam == kChaseTimerId)
+            timerChaseTimer();
+        return 0;
+    case WM_PAINT:
+        FormPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // every frame covers the whole client area
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    default:
+        return DefaultHandling(message, wParam, lParam);
+    }
+}
+
+void TBombWindow::FormPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(Handle(), &paint);
+    if (const FrameStep* step = CurrentStep(*this))
+        DrawFrame(step->Image, dc);
+    EndPaint(Handle(), &paint);
+}
+
+void TBombWindow::timerMainTimer()
+{
+    const bool finished = AdvanceStep(*this);
+    if (ShouldEndWindow(*this, finished, host_.IsStopping() != 0, IsWindowVisible(Handle()))) {
+        EndEffect();
+        return;
+    }
+    const FrameStep& step = *CurrentStep(*this);
+    DrawFrame(step.Image);
+    if (iAeroMode == 0)
+        SetAlphaBlendValue(static_cast<BYTE>(step.Alpha));
+    timerMain.SetInterval(static_cast<UINT>(StepInterval(*pEffect, step, iSizeRate)));
+
+    if (step.MoveX == 0 && step.MoveY == 0)
+        return;
+    const RECT rc = WindowRect();
+    const SIZE client = ClientSize();
+    const bool wrap = pEffect->iWrapImage != 0;
+    int32_t left = rc.left;
+    int32_t top = rc.top;
+    if (step.MoveX != 0) {
+        const AxisMove move = MoveAlongAxis(left, step.MoveX, iGainX, client.cx,
+                                            GetSystemMetrics(SM_CXSCREEN), wrap);
+        if (ReportsCentre(*this))
+            host_.DownCentre(iSide).x = move.centre;
+        left = move.position;
+    }
+    if (step.MoveY != 0) {
+        const AxisMove move = MoveAlongAxis(top, step.MoveY, iGainY, client.cy,
+                                            GetSystemMetrics(SM_CYSCREEN), wrap);
+        if (ReportsCentre(*this))
+            host_.DownCentre(iSide).y = move.centre;
+        top = move.position;
+    }
+    MoveTo(left, top);
+}
+
+void TBombWindow::timerChaseTimer()
+{
+    const RECT rc = WindowRect();
+    const ScreenPoint topLeft = ChaseCursor(*this, ScreenPoint{rc.left, rc.top}, CursorPosition());
+    MoveTo(topLeft.x, topLeft.y);
+}
+
+void TBombWindow::EndEffect()
+{
+    Hide();
+    timerMain.SetEnabled(false);
+    timerChase.SetEnabled(false);
+    host_.AddActiveEffects(-1);
+    DestroyWindow(Handle()); // frees this object on its way out
+}
+
+void TBombWindow::OnNativeWindowDestroyed()
+{
+    delete this;
+}

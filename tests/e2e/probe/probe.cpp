@@ -1,0 +1,789 @@
+// kablam_probe: the end-to-end tests' eyes and hands inside Wine.
+//
+// In a Wine virtual desktop the Windows windows are drawn inside one X
+// window, so nothing on the Linux side can list them. The tests run this
+// console program instead: it attaches to the named desktop, looks or acts,
+// prints one record per line and ends.
+//
+//   kablam_probe [--desktop NAME] COMMAND [ARGS...]
+//
+//   hold [SECONDS]           stay in the desktop (keeps it open) until
+//                            `release` or the time limit (default 3600 s)
+//   release                  end the `hold` of this desktop
+//   desktop                  the desktop's name and size
+//   windows [--pid PID]      every top-level window
+//   boxes [--pid PID]        every message box (class "#32770")
+//   press HWND [ID]          click button ID (default IDOK) of a dialog
+//   post HWND MSG [WP [LP]]  PostMessage
+//   start [--wait MS] EXE [ARGS...]
+//                            start a program in the desktop; with --wait,
+//                            wait for it and report its exit code
+//   wait PID MS              wait for a process to end
+//   kill PID|--name EXE      end a process, or every process of that name
+//   processes                every process: id and executable name
+//   cursor                   the cursor position
+//   image PATH               decode an image as the program would: with
+//                            LoadImage for a BMP, with GDI+ for any file
+//
+// Records: a kind, then tab-separated key=value fields. Values escape
+// backslash, tab, CR and LF as \\ \t \r \n, so captions survive intact.
+// Numbers parse as decimal or 0x-prefixed hexadecimal. Exit code 0 on
+// success, 1 when the command could not be carried out, 2 on bad usage.
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Wine's and Windows' message boxes give their text static this id.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+// --- Handle owners ---------------------------------------------------------
+
+class UniqueHandle {
+public:
+    explicit UniqueHandle(HANDLE handle = nullptr) : handle_(handle) {}
+    ~UniqueHandle() {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    HANDLE Get() const { return handle_; }
+    bool Valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+class UniqueDesktop {
+public:
+    explicit UniqueDesktop(HDESK desktop) : desktop_(desktop) {}
+    ~UniqueDesktop() {
+        if (desktop_ != nullptr) CloseDesktop(desktop_);
+    }
+    UniqueDesktop(const UniqueDesktop&) = delete;
+    UniqueDesktop& operator=(const UniqueDesktop&) = delete;
+    HDESK Get() const { return desktop_; }
+
+private:
+    HDESK desktop_;
+};
+
+class MemoryDC {
+public:
+    MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
+    ~MemoryDC() {
+        if (dc_ != nullptr) DeleteDC(dc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+class GdiObject {
+public:
+    explicit GdiObject(HGDIOBJ object) : object_(object) {}
+    ~GdiObject() {
+        if (object_ != nullptr) DeleteObject(object_);
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    HGDIOBJ Get() const { return object_; }
+
+private:
+    HGDIOBJ object_;
+};
+
+// Puts the old object back into the DC when the scope ends.
+class Selection {
+public:
+    Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~Selection() { SelectObject(dc_, old_); }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// --- Output ----------------------------------------------------------------
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::string Format(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string HandleText(const void* handle) {
+    return Format("0x%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(handle)));
+}
+
+std::string RectText(const RECT& rect) {
+    return Format("%ld,%ld,%ld,%ld", rect.left, rect.top, rect.right, rect.bottom);
+}
+
+// One output line. Flushed at once: the tests read `start` records while the
+// probe still waits.
+class Record {
+public:
+    explicit Record(const char* kind) : line_(kind) {}
+    Record& Add(const char* key, const std::string& value) {
+        line_ += '\t';
+        line_ += key;
+        line_ += '=';
+        line_ += Escape(value);
+        return *this;
+    }
+    Record& Add(const char* key, long value) { return Add(key, std::to_string(value)); }
+    Record& Add(const char* key, unsigned long value) { return Add(key, std::to_string(value)); }
+    Record& Add(const char* key, int value) { return Add(key, static_cast<long>(value)); }
+    void Print() const {
+        std::fputs(line_.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    std::string line_;
+};
+
+void Fail(const char* what) {
+    Record("error").Add("what", what).Add("code", GetLastError()).Print();
+}
+
+// --- Arguments -------------------------------------------------------------
+
+bool ParseNumber(const char* text, long long& value) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 0);
+    return end != nullptr && *end == '\0';
+}
+
+bool ParseWindow(const char* text, HWND& window) {
+    long long value = 0;
+    if (!ParseNumber(text, value)) return false;
+    window = reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
+    return true;
+}
+
+std::string WindowClass(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string WindowText(HWND window) {
+    // WM_GETTEXT through SendMessageTimeout: a hung window must not hang us.
+    char text[4096] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, 2000, &copied)) {
+        return std::string();
+    }
+    return text;
+}
+
+DWORD WindowProcess(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return pid;
+}
+
+// --- Desktop ---------------------------------------------------------------
+
+// Attaches this thread to the named desktop, so that EnumWindows and
+// GetDesktopWindow see that desktop's windows.
+bool EnterDesktop(const std::string& name) {
+    if (name.empty()) return true;
+    HDESK desktop = OpenDesktopA(name.c_str(), 0, FALSE, GENERIC_ALL);
+    if (desktop == nullptr) {
+        Record("error").Add("what", "OpenDesktop").Add("desktop", name).Add("code", GetLastError()).Print();
+        return false;
+    }
+    // The thread keeps using the desktop until it ends, so the handle stays open.
+    if (!SetThreadDesktop(desktop)) {
+        Fail("SetThreadDesktop");
+        CloseDesktop(desktop);
+        return false;
+    }
+    return true;
+}
+
+std::string HoldEventName(const std::string& desktop) {
+    return "KablamProbeHold_" + desktop;
+}
+
+int CommandHold(const std::string& desktop, int argc, char** argv) {
+    long long seconds = 3600;
+    if (argc > 0 && !ParseNumber(argv[0], seconds)) return kExitUsage;
+    UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, HoldEventName(desktop).c_str()));
+    if (!event.Valid()) {
+        Fail("CreateEvent");
+        return kExitFailed;
+    }
+    Record("holding").Add("desktop", desktop).Print();
+    const DWORD result = WaitForSingleObject(event.Get(), static_cast<DWORD>(seconds * 1000));
+    Record("held").Add("released", result == WAIT_OBJECT_0 ? 1 : 0).Print();
+    return kExitOk;
+}
+
+int CommandRelease(const std::string& desktop) {
+    UniqueHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, HoldEventName(desktop).c_str()));
+    if (!event.Valid()) {
+        Fail("OpenEvent");
+        return kExitFailed;
+    }
+    SetEvent(event.Get());
+    Record("released").Add("desktop", desktop).Print();
+    return kExitOk;
+}
+
+int CommandDesktop(const std::string& desktop) {
+    RECT rect = {};
+    GetWindowRect(GetDesktopWindow(), &rect);
+    char name[256] = {};
+    DWORD needed = 0;
+    GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name, &needed);
+    Record("desktop").Add("name", name).Add("requested", desktop).Add("rect", RectText(rect)).Print();
+    return kExitOk;
+}
+
+// --- Windows and message boxes ---------------------------------------------
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::vector<HWND> ChildWindows(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+bool ParsePidFilter(int argc, char** argv, DWORD& pid) {
+    pid = 0;
+    if (argc == 0) return true;
+    long long value = 0;
+    if (argc != 2 || std::strcmp(argv[0], "--pid") != 0 || !ParseNumber(argv[1], value)) return false;
+    pid = static_cast<DWORD>(value);
+    return true;
+}
+
+int CommandWindows(int argc, char** argv) {
+    DWORD pidFilter = 0;
+    if (!ParsePidFilter(argc, argv, pidFilter)) return kExitUsage;
+    for (HWND window : TopLevelWindows()) {
+        DWORD tid = 0;
+        const DWORD pid = [&] {
+            DWORD p = 0;
+            tid = GetWindowThreadProcessId(window, &p);
+            return p;
+        }();
+        if (pidFilter != 0 && pid != pidFilter) continue;
+
+        RECT rect = {};
+        GetWindowRect(window, &rect);
+        // The client rectangle in screen coordinates.
+        RECT client = {};
+        GetClientRect(window, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(window, &origin);
+        OffsetRect(&client, origin.x, origin.y);
+
+        const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+        Record record("window");
+        record.Add("hwnd", HandleText(window))
+            .Add("class", WindowClass(window))
+            .Add("caption", WindowText(window))
+            .Add("visible", IsWindowVisible(window) ? 1 : 0)
+            .Add("rect", RectText(rect))
+            .Add("client", RectText(client))
+            .Add("style", Format("0x%08lX", static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE))))
+            .Add("exstyle", Format("0x%08lX", static_cast<unsigned long>(exStyle)))
+            .Add("pid", static_cast<unsigned long>(pid))
+            .Add("tid", static_cast<unsigned long>(tid))
+            .Add("owner", HandleText(GetWindow(window, GW_OWNER)));
+        COLORREF key = 0;
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        if ((exStyle & WS_EX_LAYERED) != 0 && GetLayeredWindowAttributes(window, &key, &alpha, &flags)) {
+            record.Add("lwa_key", Format("0x%06lX", static_cast<unsigned long>(key)))
+                .Add("lwa_alpha", static_cast<int>(alpha))
+                .Add("lwa_flags", static_cast<unsigned long>(flags));
+        }
+        record.Print();
+    }
+    return kExitOk;
+}
+
+// Draws an icon on a white square and returns its pixels, so that icons of
+// other processes can be compared with the system's own.
+std::vector<COLORREF> IconPixels(HICON icon) {
+    constexpr int kSize = 32;
+    std::vector<COLORREF> pixels;
+    MemoryDC dc;
+    HDC screen = GetDC(nullptr);
+    GdiObject bitmap(CreateCompatibleBitmap(screen, kSize, kSize));
+    ReleaseDC(nullptr, screen);
+    if (dc.Get() == nullptr || bitmap.Get() == nullptr) return pixels;
+    Selection selection(dc.Get(), bitmap.Get());
+    RECT all = {0, 0, kSize, kSize};
+    FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (!DrawIconEx(dc.Get(), 0, 0, icon, kSize, kSize, 0, nullptr, DI_NORMAL)) return pixels;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) pixels.push_back(GetPixel(dc.Get(), x, y));
+    return pixels;
+}
+
+std::string IconKind(HWND box) {
+    HICON shown = nullptr;
+    for (HWND child : ChildWindows(box)) {
+        if (WindowClass(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+            break;
+        }
+    }
+    if (shown == nullptr) return "none";
+    const std::vector<COLORREF> shownPixels = IconPixels(shown);
+    if (shownPixels.empty()) return "unknown";
+    struct Known {
+        LPCSTR id;
+        const char* name;
+    };
+    const Known known[] = {{IDI_HAND, "error"},
+                           {IDI_EXCLAMATION, "warning"},
+                           {IDI_ASTERISK, "information"},
+                           {IDI_QUESTION, "question"}};
+    for (const Known& k : known) {
+        if (IconPixels(LoadIconA(nullptr, k.id)) == shownPixels) return k.name;
+    }
+    return "other";
+}
+
+bool IsMessageBox(HWND window) {
+    return WindowClass(window) == "#32770";
+}
+
+int CommandBoxes(int argc, char** argv) {
+    DWORD pidFilter = 0;
+    if (!ParsePidFilter(argc, argv, pidFilter)) return kExitUsage;
+    for (HWND window : TopLevelWindows()) {
+        if (!IsMessageBox(window)) continue;
+        const DWORD pid = WindowProcess(window);
+        if (pidFilter != 0 && pid != pidFilter) continue;
+
+        std::string buttons;
+        for (HWND child : ChildWindows(window)) {
+            if (WindowClass(child) != "Button" || !IsWindowVisible(child)) continue;
+            if (!buttons.empty()) buttons += ',';
+            buttons += std::to_string(GetDlgCtrlID(child));
+        }
+        HWND text = GetDlgItem(window, kMessageBoxTextId);
+        Record("box")
+            .Add("hwnd", HandleText(window))
+            .Add("pid", static_cast<unsigned long>(pid))
+            .Add("visible", IsWindowVisible(window) ? 1 : 0)
+            .Add("owner", HandleText(GetWindow(window, GW_OWNER)))
+            .Add("caption", WindowText(window))
+            .Add("text", text != nullptr ? WindowText(text) : std::string())
+            .Add("icon", IconKind(window))
+            .Add("buttons", buttons)
+            .Print();
+    }
+    return kExitOk;
+}
+
+int CommandPress(int argc, char** argv) {
+    HWND box = nullptr;
+    long long id = IDOK;
+    if (argc < 1 || argc > 2 || !ParseWindow(argv[0], box) || (argc == 2 && !ParseNumber(argv[1], id))) {
+        return kExitUsage;
+    }
+    HWND button = GetDlgItem(box, static_cast<int>(id));
+    if (button == nullptr) {
+        Fail("GetDlgItem");
+        return kExitFailed;
+    }
+    // BM_CLICK is sent, not posted: it returns once the dialog has seen the
+    // click, so the next look at the desktop sees the box gone.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    Record("pressed").Add("hwnd", HandleText(box)).Add("id", static_cast<long>(id)).Print();
+    return kExitOk;
+}
+
+int CommandPost(int argc, char** argv) {
+    HWND window = nullptr;
+    long long message = 0, wParam = 0, lParam = 0;
+    if (argc < 2 || argc > 4 || !ParseWindow(argv[0], window) || !ParseNumber(argv[1], message) ||
+        (argc > 2 && !ParseNumber(argv[2], wParam)) || (argc > 3 && !ParseNumber(argv[3], lParam))) {
+        return kExitUsage;
+    }
+    if (!PostMessageA(window, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
+                      static_cast<LPARAM>(lParam))) {
+        Fail("PostMessage");
+        return kExitFailed;
+    }
+    Record("posted").Add("hwnd", HandleText(window)).Add("message", static_cast<long>(message)).Print();
+    return kExitOk;
+}
+
+// --- Processes -------------------------------------------------------------
+
+// Quotes one argument the way the C runtime splits a command line.
+std::string QuoteArgument(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes double only in front of a quote.
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    quoted.append(backslashes * 2, '\\');
+    quoted += '"';
+    return quoted;
+}
+
+// Waits for the process and prints `exit` (with its code) or `running`.
+void ReportWait(HANDLE process, DWORD pid, DWORD milliseconds, DWORD startTick) {
+    const DWORD result = WaitForSingleObject(process, milliseconds);
+    const unsigned long elapsed = GetTickCount() - startTick;
+    if (result == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        Record("exit")
+            .Add("pid", static_cast<unsigned long>(pid))
+            .Add("code", static_cast<unsigned long>(code))
+            .Add("ms", elapsed)
+            .Print();
+    } else {
+        Record("running").Add("pid", static_cast<unsigned long>(pid)).Add("ms", elapsed).Print();
+    }
+}
+
+int CommandStart(const std::string& desktop, int argc, char** argv) {
+    long long waitMs = -1;
+    if (argc >= 2 && std::strcmp(argv[0], "--wait") == 0) {
+        if (!ParseNumber(argv[1], waitMs) || waitMs < 0) return kExitUsage;
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc < 1) return kExitUsage;
+
+    std::string commandLine;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0) commandLine += ' ';
+        commandLine += QuoteArgument(argv[i]);
+    }
+    // The program's own folder as working folder, as Explorer would start it.
+    std::string folder = argv[0];
+    const size_t slash = folder.find_last_of("\\/");
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back('\0');
+    std::vector<char> desktopName(desktop.begin(), desktop.end());
+    desktopName.push_back('\0');
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!desktop.empty()) startup.lpDesktop = desktopName.data();
+    PROCESS_INFORMATION info = {};
+    const DWORD startTick = GetTickCount();
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+        Fail("CreateProcess");
+        return kExitFailed;
+    }
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    Record("started").Add("pid", static_cast<unsigned long>(info.dwProcessId)).Print();
+    if (waitMs >= 0) ReportWait(process.Get(), info.dwProcessId, static_cast<DWORD>(waitMs), startTick);
+    return kExitOk;
+}
+
+int CommandWait(int argc, char** argv) {
+    long long pid = 0, waitMs = 0;
+    if (argc != 2 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[1], waitMs) || waitMs < 0) {
+        return kExitUsage;
+    }
+    const DWORD startTick = GetTickCount();
+    UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                     static_cast<DWORD>(pid)));
+    if (!process.Valid()) {
+        // Ended and forgotten already (or never there): its code is lost.
+        Record("gone").Add("pid", static_cast<long>(pid)).Print();
+        return kExitOk;
+    }
+    ReportWait(process.Get(), static_cast<DWORD>(pid), static_cast<DWORD>(waitMs), startTick);
+    return kExitOk;
+}
+
+struct ProcessEntry {
+    DWORD pid;
+    std::string exe;
+};
+
+std::vector<ProcessEntry> Processes() {
+    std::vector<ProcessEntry> entries;
+    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.Valid()) return entries;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry)) {
+        entries.push_back({entry.th32ProcessID, entry.szExeFile});
+    }
+    return entries;
+}
+
+int CommandProcesses() {
+    for (const ProcessEntry& entry : Processes()) {
+        Record("process").Add("pid", static_cast<unsigned long>(entry.pid)).Add("exe", entry.exe).Print();
+    }
+    return kExitOk;
+}
+
+bool Terminate(DWORD pid) {
+    UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    if (!process.Valid() || !TerminateProcess(process.Get(), 1)) return false;
+    WaitForSingleObject(process.Get(), 5000);
+    return true;
+}
+
+int CommandKill(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[0], "--name") == 0) {
+        for (const ProcessEntry& entry : Processes()) {
+            if (lstrcmpiA(entry.exe.c_str(), argv[1]) != 0 || entry.pid == GetCurrentProcessId()) continue;
+            const bool killed = Terminate(entry.pid);
+            Record(killed ? "killed" : "error")
+                .Add("pid", static_cast<unsigned long>(entry.pid))
+                .Add("exe", entry.exe)
+                .Print();
+        }
+        return kExitOk;
+    }
+    long long pid = 0;
+    if (argc != 1 || !ParseNumber(argv[0], pid)) return kExitUsage;
+    if (!Terminate(static_cast<DWORD>(pid))) {
+        Record("gone").Add("pid", static_cast<long>(pid)).Print();
+        return kExitOk;
+    }
+    Record("killed").Add("pid", static_cast<long>(pid)).Print();
+    return kExitOk;
+}
+
+int CommandCursor() {
+    POINT point = {};
+    if (!GetCursorPos(&point)) {
+        Fail("GetCursorPos");
+        return kExitFailed;
+    }
+    Record("cursor")
+        .Add("x", point.x)
+        .Add("y", point.y)
+        .Add("left", (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 ? 1 : 0)
+        .Add("right", (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0 ? 1 : 0)
+        .Print();
+    return kExitOk;
+}
+
+// --- Images ----------------------------------------------------------------
+
+// The flat GDI+ API, loaded at run time so the probe starts without it.
+using GdiplusStartupFn = int(WINAPI*)(ULONG_PTR*, const void*, void*);
+using GdiplusShutdownFn = void(WINAPI*)(ULONG_PTR);
+using GdipCreateBitmapFromFileFn = int(WINAPI*)(const WCHAR*, void**);
+using GdipDisposeImageFn = int(WINAPI*)(void*);
+using GdipGetImageDimensionFn = int(WINAPI*)(void*, float*, float*);
+using GdipGetImagePixelFormatFn = int(WINAPI*)(void*, int*);
+using GdipBitmapGetPixelFn = int(WINAPI*)(void*, int, int, DWORD*);
+
+// GetProcAddress gives a generic function pointer; it goes through void* to
+// become the typed one.
+template <typename Function>
+Function Proc(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+struct GdiplusStartupInputRecord {
+    UINT32 version;
+    void* debugCallback;
+    BOOL suppressBackgroundThread;
+    BOOL suppressExternalCodecs;
+};
+
+void ReportBitmapFile(const std::string& path) {
+    HANDLE loaded = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    if (loaded == nullptr) {
+        Record("bitmap").Add("loaded", 0).Add("code", GetLastError()).Print();
+        return;
+    }
+    GdiObject bitmap(loaded);
+    BITMAP info = {};
+    GetObjectA(bitmap.Get(), sizeof info, &info);
+    MemoryDC dc;
+    Selection selection(dc.Get(), bitmap.Get());
+    const COLORREF corner = GetPixel(dc.Get(), 0, 0);
+    const COLORREF centre = GetPixel(dc.Get(), info.bmWidth / 2, info.bmHeight / 2);
+    Record("bitmap")
+        .Add("loaded", 1)
+        .Add("width", info.bmWidth)
+        .Add("height", info.bmHeight)
+        .Add("bits", static_cast<int>(info.bmBitsPixel))
+        .Add("corner", Format("0x%06lX", static_cast<unsigned long>(corner)))
+        .Add("centre", Format("0x%06lX", static_cast<unsigned long>(centre)))
+        .Print();
+}
+
+void ReportGdiplusFile(const std::string& path) {
+    HMODULE gdiplus = LoadLibraryA("gdiplus.dll");
+    if (gdiplus == nullptr) {
+        Record("gdiplus").Add("loaded", 0).Add("what", "LoadLibrary").Print();
+        return;
+    }
+    auto startup = Proc<GdiplusStartupFn>(gdiplus, "GdiplusStartup");
+    auto shutdown = Proc<GdiplusShutdownFn>(gdiplus, "GdiplusShutdown");
+    auto fromFile = Proc<GdipCreateBitmapFromFileFn>(gdiplus, "GdipCreateBitmapFromFile");
+    auto dispose = Proc<GdipDisposeImageFn>(gdiplus, "GdipDisposeImage");
+    auto dimension = Proc<GdipGetImageDimensionFn>(gdiplus, "GdipGetImageDimension");
+    auto pixelFormat = Proc<GdipGetImagePixelFormatFn>(gdiplus, "GdipGetImagePixelFormat");
+    auto getPixel = Proc<GdipBitmapGetPixelFn>(gdiplus, "GdipBitmapGetPixel");
+    if (!startup || !shutdown || !fromFile || !dispose || !dimension || !pixelFormat || !getPixel) {
+        Record("gdiplus").Add("loaded", 0).Add("what", "GetProcAddress").Print();
+        FreeLibrary(gdiplus);
+        return;
+    }
+    ULONG_PTR token = 0;
+    GdiplusStartupInputRecord input = {1, nullptr, FALSE, FALSE};
+    if (startup(&token, &input, nullptr) != 0) {
+        Record("gdiplus").Add("loaded", 0).Add("what", "GdiplusStartup").Print();
+        FreeLibrary(gdiplus);
+        return;
+    }
+    std::wstring widePath(path.size() + 1, L'\0');
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &widePath[0], static_cast<int>(widePath.size()));
+    widePath.resize(wideLength > 0 ? static_cast<size_t>(wideLength - 1) : 0);
+    void* image = nullptr;
+    const int status = fromFile(widePath.c_str(), &image);
+    if (status != 0 || image == nullptr) {
+        Record("gdiplus").Add("loaded", 0).Add("status", status).Print();
+    } else {
+        float width = 0, height = 0;
+        int format = 0;
+        dimension(image, &width, &height);
+        pixelFormat(image, &format);
+        DWORD corner = 0, centre = 0;
+        getPixel(image, 0, 0, &corner);
+        getPixel(image, static_cast<int>(width) / 2, static_cast<int>(height) / 2, &centre);
+        Record("gdiplus")
+            .Add("loaded", 1)
+            .Add("width", static_cast<int>(width))
+            .Add("height", static_cast<int>(height))
+            .Add("format", Format("0x%08X", static_cast<unsigned>(format)))
+            .Add("corner", Format("0x%08lX", static_cast<unsigned long>(corner)))
+            .Add("centre", Format("0x%08lX", static_cast<unsigned long>(centre)))
+            .Print();
+        dispose(image);
+    }
+    shutdown(token);
+    FreeLibrary(gdiplus);
+}
+
+int CommandImage(int argc, char** argv) {
+    if (argc != 1) return kExitUsage;
+    const std::string path = argv[0];
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && lstrcmpiA(path.c_str() + dot, ".bmp") == 0) ReportBitmapFile(path);
+    ReportGdiplusFile(path);
+    return kExitOk;
+}
+
+// --- Entry -----------------------------------------------------------------
+
+int Usage() {
+    std::fputs("usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\n"
+               "commands: hold release desktop windows boxes press post start wait kill processes cursor image\n",
+               stderr);
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string desktop;
+    int next = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--desktop") == 0) {
+        desktop = argv[2];
+        next = 3;
+    }
+    if (next >= argc) return Usage();
+    const std::string command = argv[next];
+    const int restCount = argc - next - 1;
+    char** rest = argv + next + 1;
+
+    // These work without the desktop: they name it, or have no need of it.
+    if (command == "hold") return CommandHold(desktop, restCount, rest);
+    if (command == "release") return CommandRelease(desktop);
+    if (command == "start") return CommandStart(desktop, restCount, rest);
+    if (command == "wait") return CommandWait(restCount, rest);
+    if (command == "kill") return CommandKill(restCount, rest);
+    if (command == "processes") return CommandProcesses();
+    if (command == "image") return CommandImage(restCount, rest);
+
+    if (!EnterDesktop(desktop)) return kExitFailed;
+    if (command == "desktop") return CommandDesktop(desktop);
+    if (command == "windows") return CommandWindows(restCount, rest);
+    if (command == "boxes") return CommandBoxes(restCount, rest);
+    if (command == "press") return CommandPress(restCount, rest);
+    if (command == "post") return CommandPost(restCount, rest);
+    if (command == "cursor") return CommandCursor();
+    return Usage();
+}
