@@ -242,6 +242,12 @@ bool TKablamWindow::FormCloseQuery()
 void TKablamWindow::FormDestroy()
 {
     MouseCheckTimer.SetEnabled(false);
+    // The records hold GDI+ images: free them while GDI+ still runs. Every
+    // effect window has ended (the exit path stopped them all).
+    for (auto& side : SkinEffects) {
+        for (auto& record : side)
+            record.reset();
+    }
     if (gdiplusToken != 0) {
         Gdiplus::GdiplusShutdown(gdiplusToken);
         gdiplusToken = 0;

@@ -1,38 +1,14 @@
-// The settings file beside the program: section "DATA", opened for each
-// single read or write through the system's profile functions.
+// The main window's access to the settings file beside the program.
 #include "app/KablamWindow_win.h"
 
 #include "app/ProgramPaths.h"
-#include "skins/NumberSyntax.h"
-
-#include <vector>
+#include "app/SettingsFile_win.h"
 
 namespace {
 
-constexpr wchar_t kSection[] = L"DATA";
-constexpr DWORD kValueChars = 2048;
-
-std::wstring Widen(const std::string& text)
+SettingsFile SettingsBeside(const std::string& programPath)
 {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 1)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return std::string();
-    std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], length, nullptr, nullptr);
-    narrow.resize(static_cast<size_t>(length - 1));
-    return narrow;
+    return SettingsFile(ProgramPaths::ReplaceExtension(programPath, ".ini"));
 }
 
 // A write the system refused: say so plainly. The command that wrote has
@@ -48,7 +24,7 @@ void ReportFailedWrite(HWND owner, const std::string& path, const char* key, DWO
     text += "\" to\n";
     text += path;
     text += "\n\n";
-    text += reason ? reason : "The file could not be written.";
+    text += reason ? reason : "The file could not be written.\n";
     if (reason)
         LocalFree(reason);
     text += "\nThe change applies until Kablam ends.";
@@ -59,17 +35,12 @@ void ReportFailedWrite(HWND owner, const std::string& path, const char* key, DWO
 
 int TKablamWindow::ReadSettingInt(const char* key, int defaultValue)
 {
-    // The empty text and text that is not a number give the default.
-    return ParseNumberOr(ReadSettingStr(key, std::string()), defaultValue);
+    return SettingsBeside(programPath_).ReadInt(key, defaultValue);
 }
 
 std::string TKablamWindow::ReadSettingStr(const char* key, const std::string& defaultValue)
 {
-    const std::wstring path = Widen(ProgramPaths::ReplaceExtension(programPath_, ".ini"));
-    std::vector<wchar_t> buffer(kValueChars);
-    GetPrivateProfileStringW(kSection, Widen(key).c_str(), Widen(defaultValue).c_str(),
-                             buffer.data(), kValueChars, path.c_str());
-    return Narrow(buffer.data());
+    return SettingsBeside(programPath_).ReadStr(key, defaultValue);
 }
 
 void TKablamWindow::WriteSettingInt(const char* key, int value)
@@ -79,8 +50,8 @@ void TKablamWindow::WriteSettingInt(const char* key, int value)
 
 void TKablamWindow::WriteSettingStr(const char* key, const std::string& value)
 {
-    const std::string path = ProgramPaths::ReplaceExtension(programPath_, ".ini");
-    if (!WritePrivateProfileStringW(kSection, Widen(key).c_str(), Widen(value).c_str(),
-                                    Widen(path).c_str()))
-        ReportFailedWrite(Handle(), path, key, GetLastError());
+    const SettingsFile settings = SettingsBeside(programPath_);
+    DWORD error = 0;
+    if (!settings.WriteStr(key, value, &error))
+        ReportFailedWrite(Handle(), settings.Path(), key, error);
 }

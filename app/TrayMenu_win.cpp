@@ -2,6 +2,9 @@
 #include "app/KablamWindow_win.h"
 
 #include "app/ProgramPaths.h"
+#include "skins/IniDocument.h"
+#include "skins/NumberSyntax.h"
+#include "skins/SkinHost_win.h"
 
 #include <shellapi.h>
 
@@ -81,23 +84,24 @@ void TKablamWindow::pmMainWindowPopup()
     if (!search)
         return; // no skin folder: both submenus stay empty
 
+    WindowsSkinHost host(Handle(), osVersion.dwMajorVersion);
     win32::MenuItem* const submenus[2] = {&miSkinL, &miSkinR};
     const char* const settingKeys[2] = {"SkinL", "SkinR"};
     do {
         const std::string name = entry.cFileName;
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
             continue;
+        // The skin's file is read with the same rules as when the skin loads.
         const std::string cfg = dir + name + "\\config.ini";
-        const DWORD attributes = GetFileAttributesA(cfg.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        std::string bytes;
+        if (!host.FileExists(cfg) || !host.ReadFileBytes(cfg, bytes))
             continue;
-        char caption[2048] = {};
-        GetPrivateProfileStringA("DATA", "Name", "", caption, sizeof caption, cfg.c_str());
-        if (caption[0] == '\0')
+        const IniDocument config = IniDocument::FromFileBytes(bytes, NarrowToSystemCodePage);
+        const std::string caption = config.ReadString("DATA", "Name", "");
+        if (caption.empty())
             continue;
-        const int offered[2] = {
-            static_cast<int>(GetPrivateProfileIntA("DATA", "ForL", 0, cfg.c_str())),
-            static_cast<int>(GetPrivateProfileIntA("DATA", "ForR", 0, cfg.c_str()))};
+        const int offered[2] = {ParseNumberOr(config.ReadString("DATA", "ForL", ""), 0),
+                                ParseNumberOr(config.ReadString("DATA", "ForR", ""), 0)};
         for (int side = 0; side < 2; ++side) {
             if (offered[side] == 0)
                 continue;

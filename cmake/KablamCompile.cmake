@@ -18,7 +18,7 @@ if(WIN32)
         _WIN32_WINNT=0x0601 WINVER=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
     # Static C and C++ runtimes: Kablam.exe and Pling.dll need no other DLLs.
     target_link_options(kablam_settings INTERFACE
-        -static -static-libgcc -static-libstdc++)
+        -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
 else()
     option(KABLAM_SANITIZE "Build native code with ASan and UBSan" ON)
     if(KABLAM_SANITIZE)

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <limits>
 
-namespace {
-
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
+
+namespace {
 
 // Paths are 8-bit text in the system code page; GDI+ opens wide names.
 std::wstring WideFromSystemCodePage(const std::string& text)

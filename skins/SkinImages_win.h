@@ -4,12 +4,10 @@
 // before any of them is made and shut down only after the last is gone.
 #pragma once
 
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <memory>
 #include <string>
+
+#include "win32/Gdiplus_win.h"
 
 #include "skins/SkinEffect.h"
 

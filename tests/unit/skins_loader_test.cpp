@@ -502,6 +502,17 @@ TEST_F(SkinLoaderTest, LoopIndexMattersOnlyWhereTheScriptLoops)
     EXPECT_EQ(effect.iLoopIndex, 2);
 }
 
+TEST_F(SkinLoaderTest, LongWavPathIsKeptWhole)
+{
+    // The sound library gets the whole path; the loader does not cut it.
+    const std::string name = std::string(300, 'w') + ".wav";
+    AddFile(name, "RIFF");
+    config.Set("SOUND_DOWN", "Play", "1").Set("SOUND_DOWN", "WavFile", name);
+    ExpectLoads();
+    EXPECT_EQ(effect.WavPath, kSkinFolder + name);
+    EXPECT_GT(effect.WavPath.size(), 300u);
+}
+
 TEST_F(SkinLoaderTest, SoundOffLeavesTheOtherSoundKeysUnread)
 {
     config.Set("SOUND_DOWN", "Play", "0").Set("SOUND_DOWN", "Loop", "1").Set("SOUND_DOWN", "WavFile", "gone.wav");

@@ -25,7 +25,9 @@ inline void Put32(Bytes& bytes, std::uint32_t value) {
 }
 
 inline void PutText(Bytes& bytes, const char* text) {
-    bytes.insert(bytes.end(), text, text + 4);
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(text[i]));
+    }
 }
 
 inline void PutChunk(Bytes& bytes, const char* id, const Bytes& data,

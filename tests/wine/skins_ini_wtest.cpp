@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -183,12 +184,5 @@ INSTANTIATE_TEST_SUITE_P(OddFiles, SkinsIniAgreement, testing::Values(
     IniFileCase{"SkinLike", "[DATA]\r\nName=Bomb\r\nForL=1\r\nForR=1\r\nEnable_Down=1\r\nEnable_Up=1\r\n"
                             "[IMAGE_DOWN]\r\nNum=2\r\n0=bomb0.bmp\r\n1=bomb1.bmp\r\n"
                             "[FRAME_DOWN]\r\nNum=2\r\n0=0,255,50,0,0\r\n1=1 , 128 , 30 , -4 , 7\r\nRange0=\"50,190,30\"\r\n"}));
-
-TEST(SkinsIniAgreement, ReportsTheCodePageItRanWith)
-{
-    // Not a check: the code page decides how 8-bit text round-trips.
-    RecordProperty("AnsiCodePage", static_cast<int>(GetACP()));
-    EXPECT_NE(GetACP(), 0u);
-}
 
 }  // namespace

@@ -536,6 +536,13 @@ int CommandStart(const std::string& desktop, int argc, char** argv) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     if (!desktop.empty()) startup.lpDesktop = desktopName.data();
+    // No standard handles: Wine would otherwise hand the program the probe's
+    // own output, and whoever reads that to its end would wait for the
+    // program too.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = INVALID_HANDLE_VALUE;
+    startup.hStdError = INVALID_HANDLE_VALUE;
     PROCESS_INFORMATION info = {};
     const DWORD startTick = GetTickCount();
     if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,

@@ -1,0 +1,254 @@
+// Helpers for the Windows-side tests of the effect window: image files
+// written here (bitmaps byte by byte, PNGs by GDI+ itself), a 32 bpp DIB to
+// draw into and read back, and a main window stand-in for TBombWindow.
+#pragma once
+
+#include <windows.h>
+
+#include "win32/Gdiplus_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "effect/BombWindow_win.h"
+
+namespace effect_test {
+
+// An ARGB colour as GDI+ and 32 bpp DIBs hold it: 0xAARRGGBB.
+using Argb = uint32_t;
+
+constexpr Argb MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+constexpr uint32_t AlphaOf(Argb c) { return c >> 24; }
+constexpr uint32_t RedOf(Argb c) { return (c >> 16) & 0xFF; }
+constexpr uint32_t GreenOf(Argb c) { return (c >> 8) & 0xFF; }
+constexpr uint32_t BlueOf(Argb c) { return c & 0xFF; }
+
+// The colour part of a DIB pixel as a COLORREF (0x00BBGGRR).
+constexpr COLORREF ColourOf(Argb c)
+{
+    return RGB(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// GDI+ for the whole test program, as the main window starts it.
+class GdiplusEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        Gdiplus::GdiplusStartupInput input;
+        ASSERT_EQ(Gdiplus::GdiplusStartup(&token_, &input, nullptr), Gdiplus::Ok);
+    }
+    void TearDown() override { Gdiplus::GdiplusShutdown(token_); }
+
+private:
+    ULONG_PTR token_ = 0;
+};
+
+// A folder of its own under the system's temporary folder, removed with
+// what the test wrote into it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char base[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, base);
+        path_ = std::string(base) + "kablam-effect-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(counter_++);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TempFolder()
+    {
+        for (const std::string& file : files_)
+            DeleteFileA(file.c_str());
+        RemoveDirectoryA(path_.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The full path of a file in the folder, deleted with it.
+    std::string File(const std::string& name)
+    {
+        files_.push_back(path_ + "\\" + name);
+        return files_.back();
+    }
+
+private:
+    static inline int counter_ = 0;
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+inline void Put16(std::string& out, uint32_t value)
+{
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+inline void Put32(std::string& out, uint32_t value)
+{
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// Writes a 24-bit bottom-up Windows bitmap file.
+inline bool WriteBmp24(const std::string& path, int width, int height,
+                       const std::function<COLORREF(int, int)>& pixel)
+{
+    const uint32_t rowSize = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t imageSize = rowSize * static_cast<uint32_t>(height);
+    std::string bytes = "BM";
+    Put32(bytes, 14 + 40 + imageSize);
+    Put32(bytes, 0);
+    Put32(bytes, 14 + 40);
+    Put32(bytes, 40);
+    Put32(bytes, static_cast<uint32_t>(width));
+    Put32(bytes, static_cast<uint32_t>(height));
+    Put16(bytes, 1);
+    Put16(bytes, 24);
+    Put32(bytes, BI_RGB);
+    Put32(bytes, imageSize);
+    Put32(bytes, 2835);
+    Put32(bytes, 2835);
+    Put32(bytes, 0);
+    Put32(bytes, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        std::string line;
+        for (int x = 0; x < width; ++x) {
+            const COLORREF colour = pixel(x, y);
+            line += static_cast<char>(GetBValue(colour));
+            line += static_cast<char>(GetGValue(colour));
+            line += static_cast<char>(GetRValue(colour));
+        }
+        line.resize(rowSize, '\0');
+        bytes += line;
+    }
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+// Writes a 32-bit PNG with alpha, encoded by GDI+ from non-premultiplied
+// ARGB pixels.
+inline bool WritePng32(const std::string& path, int width, int height,
+                       const std::function<Argb(int, int)>& pixel)
+{
+    using namespace Gdiplus;
+    using namespace Gdiplus::DllExports;
+    std::vector<Argb> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                pixel(x, y);
+    }
+    GpBitmap* bitmap = nullptr;
+    if (GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppARGB,
+                                  reinterpret_cast<BYTE*>(pixels.data()), &bitmap) != Ok)
+        return false;
+    // The PNG encoder's class id, {557CF406-1A04-11D3-9A73-0000F81EF32E}.
+    const CLSID pngEncoder = {0x557CF406, 0x1A04, 0x11D3,
+                              {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    std::wstring widePath(path.begin(), path.end());
+    const Status status = GdipSaveImageToFile(bitmap, widePath.c_str(), &pngEncoder, nullptr);
+    GdipDisposeImage(bitmap);
+    return status == Ok;
+}
+
+// A top-down 32 bpp DIB section selected into a memory DC: a drawing target
+// whose pixels the test reads directly.
+class DibCanvas {
+public:
+    DibCanvas(int width, int height, Argb fill = MakeArgb(0x5A, 0x12, 0x34, 0x56))
+        : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr))
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bits_ = static_cast<Argb*>(bits);
+        previous_ = SelectObject(dc_, bitmap_);
+        Fill(fill);
+    }
+    ~DibCanvas()
+    {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    DibCanvas(const DibCanvas&) = delete;
+    DibCanvas& operator=(const DibCanvas&) = delete;
+
+    bool Valid() const { return bits_ != nullptr; }
+    HDC Dc() const { return dc_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    void Fill(Argb value)
+    {
+        GdiFlush();
+        for (int i = 0; i < width_ * height_; ++i)
+            bits_[i] = value;
+    }
+    // The pixel as stored, after every pending GDI operation has finished.
+    Argb At(int x, int y) const
+    {
+        GdiFlush();
+        return bits_[y * width_ + x];
+    }
+
+private:
+    int width_;
+    int height_;
+    HDC dc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    Argb* bits_ = nullptr;
+};
+
+// The pixels of any 32 bpp DIB section, read through its section record.
+inline Argb DibPixel(HBITMAP dib, int x, int y)
+{
+    GdiFlush();
+    DIBSECTION section{};
+    if (GetObjectA(dib, sizeof section, &section) != sizeof section || !section.dsBm.bmBits)
+        return 0xDEADBEEF;
+    const auto* row = static_cast<const uint8_t*>(section.dsBm.bmBits) +
+                      static_cast<ptrdiff_t>(y) * section.dsBm.bmWidthBytes;
+    return reinterpret_cast<const Argb*>(row)[x];
+}
+
+// The main window as the effect windows see it, with what they told it.
+class FakeEffectHost : public EffectHost {
+public:
+    virtual ~FakeEffectHost() = default;
+
+    int IsStopping() override
+    {
+        ++ticksSeen;
+        return stopping;
+    }
+    void AddActiveEffects(int delta) override { activeEffects += delta; }
+    ScreenPoint& DownCentre(int side) override { return downCentre[side]; }
+
+    int stopping = 0;
+    int activeEffects = 0;
+    int ticksSeen = 0;
+    ScreenPoint downCentre[2] = {};
+};
+
+} // namespace effect_test
