@@ -36,6 +36,8 @@ TKablamWindow::TKablamWindow() : programPath_(ModuleFileName())
     // the construction is the system's state.
     osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
     GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&osVersion));
+    aboutBox_.SetTitleMidColour(static_cast<COLORREF>(
+        AboutLayout::TitleMidColour(GetSysColor(COLOR_BTNFACE)))); // the embossed title
     iDwmComposition = CheckDwmComposition();
     random_.Seed(GetTickCount());
     BuildMenu();
@@ -57,6 +59,7 @@ bool TKablamWindow::Create()
     if (!Window::Create(kClassName, "About Kablam", style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                         rc.right - rc.left, rc.bottom - rc.top, nullptr))
         return false;
+    aboutBox_.Create(Handle()); // the program runs on without it
     MouseCheckTimer.Attach(Handle());
     FormCreate();
     return true;
@@ -258,6 +261,10 @@ void TKablamWindow::FormDestroy()
 
 LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT aboutResult = 0;
+    if (aboutBox_.HandleMessage(message, wParam, lParam, aboutResult))
+        return aboutResult;
+
     if (taskbarCreatedMessage_ != 0 && message == taskbarCreatedMessage_)
         NotifyTrayIcon(kTrayAdd); // the shell started again: our icon is gone
 

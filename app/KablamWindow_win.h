@@ -3,6 +3,7 @@
 // mouse watcher's timer, and it doubles as the about box.
 #pragma once
 
+#include "app/AboutBox_win.h"
 #include "effect/BombWindow_win.h"
 #include "launch/ClickState.h"
 #include "launch/PseudoRandom.h"
@@ -118,6 +119,8 @@ private:
     std::string programPath_;
     PseudoRandom random_;
     UINT taskbarCreatedMessage_ = 0;
+
+    AboutBox aboutBox_; // the controls of the about box, which this window is
 
     win32::PopupMenu pmMainWindow;
     win32::MenuItem N3{"-"};

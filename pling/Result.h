@@ -34,7 +34,8 @@ constexpr std::uint32_t kCapsStatic = 0x2;
 constexpr std::uint32_t kCapsCtrlFrequency = 0x20;
 constexpr std::uint32_t kCapsCtrlPan = 0x40;
 constexpr std::uint32_t kCapsCtrlVolume = 0x80;
-constexpr std::uint32_t kCapsGlobalFocus = 0x8000;  // keep playing while another program has the focus
+// Buffers keep playing while another program has the focus.
+constexpr std::uint32_t kCapsGlobalFocus = 0x8000;
 constexpr std::uint32_t kCapsGetCurrentPosition2 = 0x10000;
 constexpr std::uint32_t kCapsLocDefer = 0x40000;
 

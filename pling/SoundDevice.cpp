@@ -26,7 +26,8 @@ Result CSoundDevice::SetPrimaryFormat(std::uint16_t channels, std::uint32_t samp
         return kNotInitialized;
     }
     try {
-        return device_->SetPrimaryFormat(WaveFormat::Pcm(channels, samplesPerSecond, bitsPerSample));
+        const WaveFormat format = WaveFormat::Pcm(channels, samplesPerSecond, bitsPerSample);
+        return device_->SetPrimaryFormat(format);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

@@ -82,12 +82,6 @@ public:
         return *this;
     }
 
-    // Bytes as they are, no header, no padding.
-    RiffBuilder& Raw(const Bytes& bytes) {
-        body_.insert(body_.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-
     Bytes Build(const std::string& id = "RIFF", const std::string& form = "WAVE",
                 std::optional<std::uint32_t> claimedSize = std::nullopt) const {
         Bytes file;
@@ -106,7 +100,10 @@ private:
 // A plain PCM wave: "fmt " then "data".
 inline Bytes PcmWave(const Bytes& samples, std::uint32_t rate = 22050, std::uint16_t bits = 16,
                      std::uint16_t channels = 1) {
-    return RiffBuilder().Chunk("fmt ", PcmFormat(channels, rate, bits)).Chunk("data", samples).Build();
+    return RiffBuilder()
+        .Chunk("fmt ", PcmFormat(channels, rate, bits))
+        .Chunk("data", samples)
+        .Build();
 }
 
 // What the fakes did, in order: "b0.Play 0 1", "sleep 10", ...
@@ -300,7 +297,8 @@ public:
         // New buffers hold a recognisable pattern, so a fill that leaves
         // bytes untouched shows.
         auto memory = std::make_shared<Bytes>(description.bytes, 0xCD);
-        buffer = std::make_unique<FakeBuffer>(audio_, memory, description.format->SamplesPerSecond());
+        buffer = std::make_unique<FakeBuffer>(audio_, memory,
+                                              description.format->SamplesPerSecond());
         return createResult;
     }
     pling::Result DuplicateBuffer(pling::AudioBuffer& original,

@@ -49,7 +49,9 @@ protected:
         return sound;
     }
 
-    void Forget(PlingSound sound) { loaded_.erase(std::find(loaded_.begin(), loaded_.end(), sound)); }
+    void Forget(PlingSound sound) {
+        loaded_.erase(std::find(loaded_.begin(), loaded_.end(), sound));
+    }
 
     std::vector<PlingSound> loaded_;
 
@@ -194,7 +196,8 @@ public:
                                std::unique_ptr<pling::AudioBuffer>&) override {
         throw std::bad_alloc();
     }
-    pling::Result DuplicateBuffer(pling::AudioBuffer&, std::unique_ptr<pling::AudioBuffer>&) override {
+    pling::Result DuplicateBuffer(pling::AudioBuffer&,
+                                  std::unique_ptr<pling::AudioBuffer>&) override {
         throw std::bad_alloc();
     }
 };

@@ -137,8 +137,8 @@ TEST_F(PlingSoundRules, ABufferThatEndsDuringTheWaitIsPlayedAfresh) {
 
     ASSERT_EQ(library_.PlayWaveIdx(sound_, 0, 100, 1), 1);
     EXPECT_EQ(Journal(),
-              (Entries{"b0.SetPan 0", "b0.SetVolume -10000", "sleep 10", "b0.SetCurrentPosition 100",
-                       "b0.SetVolume 0", "b0.Play 0 1"}));
+              (Entries{"b0.SetPan 0", "b0.SetVolume -10000", "sleep 10",
+                       "b0.SetCurrentPosition 100", "b0.SetVolume 0", "b0.Play 0 1"}));
     EXPECT_TRUE(Buffer(0).looping);
 }
 
@@ -260,7 +260,10 @@ TEST(PlingSoundFill, AShortDataChunkLoadsWithSilenceAfterWhatArrived) {
         FakePlatform platform;
         const Bytes samples = Ramp(300);
         platform.files[L"short.wav"] =
-            RiffBuilder().Chunk("fmt ", PcmFormat(1, 22050, c.bits)).Chunk("data", samples, 1000).Build();
+            RiffBuilder()
+                .Chunk("fmt ", PcmFormat(1, 22050, c.bits))
+                .Chunk("data", samples, 1000)
+                .Build();
         pling::PlingLibrary library(platform);
         ASSERT_EQ(library.Initialize(nullptr), 1);
         ::PlingSound sound = 0;

@@ -44,7 +44,8 @@ else
     echo "ok: exactly the 22 exports, undecorated"
 fi
 
-imports=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | LC_ALL=C sort)
+imports=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+          tr '[:upper:]' '[:lower:]' | LC_ALL=C sort)
 for name in $imports; do
     case $name in
         kernel32.dll|msvcrt.dll|dsound.dll|winmm.dll|user32.dll) ;;

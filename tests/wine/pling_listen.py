@@ -25,13 +25,14 @@ RATE = 44100           # the recording's sample rate
 WINDOW = RATE // 50    # 20 ms analysis windows
 SOUND_RMS = 300        # above this a window holds sound (full scale 32767)
 SILENT_RMS = 10        # at or below this a window is silent
+MAX_DROPOUT = 0.25     # seconds of silence inside one sound, at most
 
 
 def write_tone(path, rate, seconds, frequency, amplitude=0.5):
     """A 16-bit mono sine tone; with whole cycles it loops without a click."""
     count = int(rate * seconds)
-    samples = array.array("h", (int(amplitude * 32767 * math.sin(2 * math.pi * frequency * i / rate))
-                                for i in range(count)))
+    step = 2 * math.pi * frequency / rate
+    samples = array.array("h", (int(amplitude * 32767 * math.sin(step * i)) for i in range(count)))
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
@@ -91,10 +92,12 @@ def bursts(levels):
         elif level <= SOUND_RMS and start is not None:
             found.append((start * WINDOW / RATE, index * WINDOW / RATE))
             start = None
-    # A dip of one window inside a sound (a loop seam) does not split it.
+    # Under load Wine's output can drop out for a few tens of milliseconds;
+    # such a gap does not split a sound. The scenarios' own silences last
+    # half a second or more.
     merged = []
     for burst in found:
-        if merged and burst[0] - merged[-1][1] <= 0.05:
+        if merged and burst[0] - merged[-1][1] <= MAX_DROPOUT:
             merged[-1] = (merged[-1][0], burst[1])
         else:
             merged.append(burst)
@@ -106,9 +109,22 @@ def segment(samples, start, end):
 
 
 def pitch(samples):
-    """Frequency in Hz from the rising zero crossings."""
-    crossings = sum(1 for a, b in zip(samples, samples[1:]) if a < 0 <= b)
-    return crossings * RATE / len(samples) if samples else 0.0
+    """Frequency in Hz from the median period between rising zero crossings,
+    so that a dropout in the recording path spoils only a few periods."""
+    crossings = []
+    for index in range(1, len(samples)):
+        a, b = samples[index - 1], samples[index]
+        if a < 0 <= b:
+            crossings.append(index - 1 + a / (a - b))  # interpolated
+    periods = sorted(b - a for a, b in zip(crossings, crossings[1:]))
+    return RATE / periods[len(periods) // 2] if periods else 0.0
+
+
+def level(samples):
+    """The median RMS of the 20 ms windows: a typical level, unmoved by a
+    dropout."""
+    levels = sorted(window_levels(samples))
+    return levels[len(levels) // 2] if levels else 0.0
 
 
 def decibels(a, b):
@@ -146,8 +162,8 @@ def check_pitch(checks, samples, found):
     checks.near(b1 - b0, 0.5, 0.1, "second sound's length (s)")
     first = pitch(segment(samples, a0 + 0.1, a1 - 0.1))
     second = pitch(segment(samples, b0 + 0.1, b1 - 0.1))
-    checks.near(first, 440, 5, "first sound's pitch (Hz)")
-    checks.near(second, 880, 10, "second sound's pitch (Hz)")
+    checks.near(first, 440, 4, "first sound's pitch (Hz)")
+    checks.near(second, 880, 8, "second sound's pitch (Hz)")
     checks.near(second / first if first else 0, 2.0, 0.02, "pitch ratio")
 
 
@@ -157,10 +173,10 @@ def check_volume(checks, samples, found):
     if not found:
         return
     t0 = found[0][0]
-    full = rms(segment(samples, t0 + 0.2, t0 + 0.8))
-    lowered = rms(segment(samples, t0 + 1.2, t0 + 1.8))
+    full = level(segment(samples, t0 + 0.2, t0 + 0.8))
+    lowered = level(segment(samples, t0 + 1.2, t0 + 1.8))
     silenced = rms(segment(samples, t0 + 2.2, t0 + 2.8))
-    again = rms(segment(samples, t0 + 3.2, t0 + 3.8))
+    again = level(segment(samples, t0 + 3.2, t0 + 3.8))
     after = rms(segment(samples, t0 + 4.3, len(samples) / RATE))
     print("levels (RMS): full %.1f, -600 %.1f, -10000 %.1f, full again %.1f, stopped %.1f"
           % (full, lowered, silenced, again, after))

@@ -33,7 +33,8 @@ inline void PutText(Bytes& bytes, const char* text) {
 inline void PutChunk(Bytes& bytes, const char* id, const Bytes& data,
                      std::uint32_t claimedSize = 0xFFFFFFFFu) {
     PutText(bytes, id);
-    Put32(bytes, claimedSize != 0xFFFFFFFFu ? claimedSize : static_cast<std::uint32_t>(data.size()));
+    const auto size = static_cast<std::uint32_t>(data.size());
+    Put32(bytes, claimedSize != 0xFFFFFFFFu ? claimedSize : size);
     bytes.insert(bytes.end(), data.begin(), data.end());
     if (data.size() % 2 != 0) {
         bytes.push_back(0);
@@ -101,7 +102,8 @@ public:
     TempWave(const std::wstring& name, const Bytes& bytes) {
         wchar_t folder[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
-        path_ = std::wstring(folder) + L"pling_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
+        path_ = std::wstring(folder) + L"pling_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                name;
         HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {

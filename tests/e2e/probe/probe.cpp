@@ -7,8 +7,10 @@
 //
 //   kablam_probe [--desktop NAME] COMMAND [ARGS...]
 //
-//   hold [SECONDS]           stay in the desktop (keeps it open) until
-//                            `release` or the time limit (default 3600 s)
+//   hold [SECONDS]           stay in the desktop with a hidden window (keeps
+//                            it open) until `release` or the time limit
+//                            (default 3600 s); without --desktop it holds
+//                            the default desktop
 //   release                  end the `hold` of this desktop
 //   desktop                  the desktop's name and size
 //   windows [--pid PID]      every top-level window
@@ -248,6 +250,10 @@ std::string HoldEventName(const std::string& desktop) {
     return "KablamProbeHold_" + desktop;
 }
 
+// Keeps the desktop in use until released. The hidden window matters for
+// the default desktop: Wine runs a desktop's explorer only while some
+// program there has a window, and without that explorer every new virtual
+// desktop takes about ten seconds to open and to close.
 int CommandHold(const std::string& desktop, int argc, char** argv) {
     long long seconds = 3600;
     if (argc > 0 && !ParseNumber(argv[0], seconds)) return kExitUsage;
@@ -256,9 +262,29 @@ int CommandHold(const std::string& desktop, int argc, char** argv) {
         Fail("CreateEvent");
         return kExitFailed;
     }
+    HWND window = CreateWindowExA(0, "STATIC", "KablamProbeHold", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
     Record("holding").Add("desktop", desktop).Print();
-    const DWORD result = WaitForSingleObject(event.Get(), static_cast<DWORD>(seconds * 1000));
-    Record("held").Add("released", result == WAIT_OBJECT_0 ? 1 : 0).Print();
+
+    // Messages are pumped meanwhile: a window that never answers would stall
+    // every program that broadcasts to all windows.
+    const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+    bool released = false;
+    for (;;) {
+        const DWORD now = GetTickCount();
+        const DWORD left = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+        HANDLE handle = event.Get();
+        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0) {
+            released = true;
+            break;
+        }
+        if (result != WAIT_OBJECT_0 + 1) break;  // time is up
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+    if (window != nullptr) DestroyWindow(window);
+    Record("held").Add("released", released ? 1 : 0).Print();
     return kExitOk;
 }
 
@@ -358,36 +384,41 @@ int CommandWindows(int argc, char** argv) {
     return kExitOk;
 }
 
-// Draws an icon on a white square and returns its pixels, so that icons of
-// other processes can be compared with the system's own.
-std::vector<COLORREF> IconPixels(HICON icon) {
-    constexpr int kSize = 32;
-    std::vector<COLORREF> pixels;
-    MemoryDC dc;
-    HDC screen = GetDC(nullptr);
-    GdiObject bitmap(CreateCompatibleBitmap(screen, kSize, kSize));
-    ReleaseDC(nullptr, screen);
-    if (dc.Get() == nullptr || bitmap.Get() == nullptr) return pixels;
-    Selection selection(dc.Get(), bitmap.Get());
-    RECT all = {0, 0, kSize, kSize};
-    FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    if (!DrawIconEx(dc.Get(), 0, 0, icon, kSize, kSize, 0, nullptr, DI_NORMAL)) return pixels;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) pixels.push_back(GetPixel(dc.Get(), x, y));
-    return pixels;
-}
-
+// Which system icon a message box shows. Icon handles of another process
+// cannot be drawn here, so the icon control's pixels are read off the screen
+// and compared with each system icon drawn on the same background.
 std::string IconKind(HWND box) {
-    HICON shown = nullptr;
+    HWND iconControl = nullptr;
     for (HWND child : ChildWindows(box)) {
-        if (WindowClass(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-            shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        if (WindowClass(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            IsWindowVisible(child)) {
+            iconControl = child;
             break;
         }
     }
-    if (shown == nullptr) return "none";
-    const std::vector<COLORREF> shownPixels = IconPixels(shown);
-    if (shownPixels.empty()) return "unknown";
+    if (iconControl == nullptr) return "none";
+    RECT rect = {};
+    GetWindowRect(iconControl, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return "none";
+
+    HDC screen = GetDC(nullptr);
+    MemoryDC shownDC, drawnDC;
+    GdiObject shownBitmap(CreateCompatibleBitmap(screen, width, height));
+    GdiObject drawnBitmap(CreateCompatibleBitmap(screen, width, height));
+    if (shownDC.Get() == nullptr || drawnDC.Get() == nullptr || shownBitmap.Get() == nullptr ||
+        drawnBitmap.Get() == nullptr) {
+        ReleaseDC(nullptr, screen);
+        return "unknown";
+    }
+    Selection shownSelection(shownDC.Get(), shownBitmap.Get());
+    Selection drawnSelection(drawnDC.Get(), drawnBitmap.Get());
+    BitBlt(shownDC.Get(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    // The icons' corners are transparent: the corner shows the background.
+    const COLORREF background = GetPixel(shownDC.Get(), 0, 0);
+
     struct Known {
         LPCSTR id;
         const char* name;
@@ -396,10 +427,25 @@ std::string IconKind(HWND box) {
                            {IDI_EXCLAMATION, "warning"},
                            {IDI_ASTERISK, "information"},
                            {IDI_QUESTION, "question"}};
+    const char* best = "other";
+    int bestMatches = 0;
     for (const Known& k : known) {
-        if (IconPixels(LoadIconA(nullptr, k.id)) == shownPixels) return k.name;
+        HBRUSH brush = CreateSolidBrush(background);
+        RECT all = {0, 0, width, height};
+        FillRect(drawnDC.Get(), &all, brush);
+        DeleteObject(brush);
+        DrawIconEx(drawnDC.Get(), 0, 0, LoadIconA(nullptr, k.id), 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+        int matches = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (GetPixel(shownDC.Get(), x, y) == GetPixel(drawnDC.Get(), x, y)) ++matches;
+        if (matches > bestMatches) {
+            bestMatches = matches;
+            best = k.name;
+        }
     }
-    return "other";
+    // Nearly every pixel must agree; the icons differ in most of theirs.
+    return bestMatches * 10 >= width * height * 9 ? best : "other";
 }
 
 bool IsMessageBox(HWND window) {

@@ -1,0 +1,295 @@
+// The settings file through the system's profile functions: stored values
+// and their defaults, writes that leave the rest of the file alone, reads
+// that see the last write, and a refused write that changes nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/SettingsFile_win.h"
+
+namespace {
+
+std::string TempFolder()
+{
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder =
+        std::string(temp) + "kablam-settings-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    std::string bytes(static_cast<size_t>(GetFileSize(file, nullptr)), '\0');
+    DWORD read = 0;
+    if (!bytes.empty())
+        ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    // A file name of its own for every use: the system's profile functions
+    // may keep a recently read file in memory, and a fresh name keeps one
+    // case from reading another's.
+    std::string NewPath()
+    {
+        return folder_ + "Kablam" + std::to_string(++count_) + ".ini";
+    }
+
+    std::string PathWith(const std::string& contents)
+    {
+        const std::string path = NewPath();
+        WriteBytes(path, contents);
+        return path;
+    }
+
+    void TearDown() override
+    {
+        for (int i = 1; i <= count_; ++i) {
+            const std::string path = folder_ + "Kablam" + std::to_string(i) + ".ini";
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.c_str());
+        }
+        RemoveDirectoryA(folder_.c_str());
+    }
+
+    std::string folder_ = TempFolder();
+    int count_ = 0;
+};
+
+// The keys as the main window reads them at start-up, with their defaults.
+struct StartupSettings {
+    int volume;
+    int imageSize;
+    int disable;
+    int disableSound;
+    std::string skinL;
+    std::string skinR;
+};
+
+StartupSettings ReadAtStartup(const SettingsFile& settings)
+{
+    return {settings.ReadInt("Volume", -3000),       settings.ReadInt("ImageSize", 100),
+            settings.ReadInt("Disable", 0),          settings.ReadInt("DisableSound", 0),
+            settings.ReadStr("SkinL", "Bomb"),       settings.ReadStr("SkinR", "Bomb")};
+}
+
+TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)
+{
+    const std::string path = NewPath();
+    const StartupSettings read = ReadAtStartup(SettingsFile(path));
+    EXPECT_EQ(read.volume, -3000);
+    EXPECT_EQ(read.imageSize, 100);
+    EXPECT_EQ(read.disable, 0);
+    EXPECT_EQ(read.disableSound, 0);
+    EXPECT_EQ(read.skinL, "Bomb");
+    EXPECT_EQ(read.skinR, "Bomb");
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(SettingsFileTest, StoredIntegersAreReadWithTheSkinNumberSyntax)
+{
+    struct Case {
+        const char* stored; // the line in [DATA], or null for no line
+        int defaultValue;
+        int expected;
+    };
+    const Case cases[] = {
+        {nullptr, -3000, -3000},          // missing key
+        {"Volume=abc", -3000, -3000},     // not a number
+        {"Volume=", -3000, -3000},        // empty text
+        {"Volume=-500", -3000, -500},     // no menu value, used as read
+        {"Volume=-3050", -3000, -3050},   // not a whole number of fade steps
+        {"Volume=-20000", -3000, -20000}, // not range-checked
+        {"Volume=0x10", 100, 16},
+        {"Volume=$1F", 100, 31},
+        {"Volume=-x10", 100, -16},
+        {"Volume=2", 0, 2},               // Disable=2 counts as disabled
+        {"Volume=  42", 0, 42},           // blanks around a value are the system's to strip
+        {"Volume=12abc", 7, 7},           // nothing may follow the digits
+        {"Volume=99999999999", 7, 7},     // does not fit 32 bits
+        {"Volume=2147483647", 7, 2147483647},
+        {"Volume=-2147483648", 7, -2147483647 - 1},
+        {"Volume=1.5", 7, 7},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "[DATA]\r\n";
+        if (c.stored)
+            contents += std::string(c.stored) + "\r\n";
+        const SettingsFile settings(PathWith(contents));
+        EXPECT_EQ(settings.ReadInt("Volume", c.defaultValue), c.expected)
+            << (c.stored ? c.stored : "(no key)");
+    }
+}
+
+TEST_F(SettingsFileTest, StoredTextsAndTheirDefaults)
+{
+    struct Case {
+        const char* contents;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[DATA]\r\nSkinL=\r\n", "SkinL", ""},           // present but empty: no skin
+        {"[DATA]\r\nSkinR=Bomb\r\n", "SkinL", "Bomb"},  // missing key
+        {"[DATA]\r\nSkinR=bomb\r\n", "SkinR", "bomb"},  // letter case kept as stored
+        {"[OTHER]\r\nSkinL=Fizz\r\n", "SkinL", "Bomb"}, // another section does not count
+        {"[data]\r\nskinl=Fizz\r\n", "SkinL", "Fizz"},  // section and key ignore letter case
+        {"[DATA]\r\nSkinL = Pop \r\n", "SkinL", "Pop"},
+        {"[DATA]\r\nSkinL=\"Two Words\"\r\n", "SkinL", "Two Words"},
+    };
+    for (const Case& c : cases) {
+        const SettingsFile settings(PathWith(c.contents));
+        EXPECT_EQ(settings.ReadStr(c.key, "Bomb"), c.expected) << c.contents;
+    }
+}
+
+TEST_F(SettingsFileTest, LongTextIsCutTo2047Characters)
+{
+    const std::string path = NewPath();
+    const SettingsFile settings(path);
+    ASSERT_TRUE(settings.WriteStr("SkinL", std::string(3000, 'k')));
+    EXPECT_EQ(settings.ReadStr("SkinL", "Bomb"), std::string(2047, 'k'));
+}
+
+TEST_F(SettingsFileTest, WriteChangesOnlyItsOwnKeyAndReadSeesTheLastWrite)
+{
+    const std::string path = PathWith("[OTHER]\r\nVolume=7\r\n"
+                                      "[DATA]\r\nSkinL=Fizz\r\nVolume=-400\r\nExtra=keep me\r\n");
+    const SettingsFile settings(path);
+
+    // Each write replaces or adds just its key; every read opens the file
+    // again and sees it.
+    const int volumes[] = {-1200, 0, -3000};
+    for (int volume : volumes) {
+        ASSERT_TRUE(settings.WriteInt("Volume", volume));
+        EXPECT_EQ(settings.ReadInt("Volume", 1), volume);
+    }
+    ASSERT_TRUE(settings.WriteStr("SkinR", "Pop"));
+    ASSERT_TRUE(settings.WriteStr("SkinL", ""));
+    ASSERT_TRUE(settings.WriteInt("Disable", 1));
+
+    EXPECT_EQ(settings.ReadStr("SkinR", "Bomb"), "Pop");
+    EXPECT_EQ(settings.ReadStr("SkinL", "Bomb"), ""); // "(none)" is stored as empty
+    EXPECT_EQ(settings.ReadInt("Disable", 0), 1);
+    EXPECT_EQ(settings.ReadStr("Extra", ""), "keep me");
+
+    // Another reader of the same file sees the same, and the other section
+    // is untouched.
+    char other[32] = {};
+    GetPrivateProfileStringA("OTHER", "Volume", "", other, sizeof other, path.c_str());
+    EXPECT_STREQ(other, "7");
+    EXPECT_EQ(SettingsFile(path).ReadInt("Volume", 1), -3000);
+
+    // Integers are written as plain decimal text.
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(bytes.find("Volume=-3000"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Disable=1"), std::string::npos) << bytes;
+}
+
+TEST_F(SettingsFileTest, FirstWriteCreatesTheFile)
+{
+    const std::string path = NewPath();
+    const SettingsFile settings(path);
+    ASSERT_TRUE(settings.WriteInt("ImageSize", 140));
+    EXPECT_TRUE(Exists(path));
+    EXPECT_EQ(settings.ReadInt("ImageSize", 100), 140);
+    // The keys not written still read as their defaults.
+    EXPECT_EQ(settings.ReadInt("Volume", -3000), -3000);
+    EXPECT_EQ(settings.ReadStr("SkinL", "Bomb"), "Bomb");
+}
+
+TEST_F(SettingsFileTest, SkinNamesRoundTripInTheSystemCodePage)
+{
+    // A name with a letter outside ASCII, as the system code page spells
+    // it (the program keeps skin names as 8-bit text).
+    char name[16] = {};
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, L"B\u00F6mb", -1, name, sizeof name, nullptr, &lost);
+    if (lost)
+        GTEST_SKIP() << "the system code page has no o with diaeresis";
+    const SettingsFile settings(NewPath());
+    ASSERT_TRUE(settings.WriteStr("SkinR", name));
+    EXPECT_EQ(settings.ReadStr("SkinR", "Bomb"), name);
+}
+
+// Whether this process may open the file for writing at all.
+bool Writable(const std::string& path)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+constexpr char kRefusingContents[] = "[DATA]\r\nVolume=-400\r\nSkinL=Fizz\r\n";
+
+// Every write to path is refused: each says so with the system's reason,
+// and the file and what reads from it stay as they were.
+void ExpectWritesRefused(const std::string& path)
+{
+    const SettingsFile settings(path);
+    DWORD error = 0;
+    EXPECT_FALSE(settings.WriteInt("Volume", 0, &error));
+    EXPECT_NE(error, 0u);
+    error = 0;
+    EXPECT_FALSE(settings.WriteStr("SkinR", "Pop", &error));
+    EXPECT_NE(error, 0u);
+    EXPECT_FALSE(settings.WriteStr("SkinR", "Pop")); // no reason wanted: still refused
+
+    EXPECT_EQ(ReadBytes(path), kRefusingContents);
+    EXPECT_EQ(settings.ReadInt("Volume", -3000), -400);
+    EXPECT_EQ(settings.ReadStr("SkinR", "Bomb"), "Bomb");
+    EXPECT_EQ(settings.ReadStr("SkinL", "Bomb"), "Fizz");
+}
+
+TEST_F(SettingsFileTest, WriteToAReadOnlyFileIsRefused)
+{
+    const std::string path = PathWith(kRefusingContents);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    if (Writable(path))
+        GTEST_SKIP() << "this system lets the process write read-only files (Wine run as root)";
+    ExpectWritesRefused(path);
+}
+
+TEST_F(SettingsFileTest, WriteToAFileLockedByAnotherProgramIsRefused)
+{
+    const std::string path = PathWith(kRefusingContents);
+    // Another program holds the file open for reading and lets nobody write.
+    const HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ASSERT_FALSE(Writable(path));
+    ExpectWritesRefused(path);
+    CloseHandle(holder);
+}
+
+} // namespace
