@@ -156,8 +156,10 @@ bool AboutBox::CreateFonts()
 
 void AboutBox::FitLabelsToTheirText()
 {
-    win32::UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
-    if (!dc)
+    // Measured on the screen: a monochrome memory DC would measure the text
+    // without smoothing, and smoothed text can come out a pixel wider.
+    win32::ClientDC dc(nullptr);
+    if (!dc.Get())
         return;
     for (const AboutLayout::ControlSpec& spec : AboutLayout::Controls()) {
         if (!AboutLayout::ShowsText(spec.control))

@@ -17,7 +17,7 @@
 // times the floor's; a step well under 1 ms; 50 windows keep their step
 // times within 10 % of one window's.
 //
-//   tools/wine-run build/<dir>/bin/effect_bench.exe [--idle-seconds N]
+//   tools/wine-run build/<dir>/bin/effect_bench.exe [--idle-seconds N] [--only launch|step|timing|idle]
 #include <windows.h>
 
 #include "app/KablamWindow_win.h"
@@ -26,12 +26,14 @@
 #include "win32/Gdiplus_win.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,14 +91,18 @@ void PrintMilliseconds(const char* what, const Figures& f)
                 what, f.mean, f.median, f.p95, f.max, f.count);
 }
 
-// Delivers what is waiting, without waiting for more.
-void DrainMessages()
+// Delivers what is waiting, without waiting for more; returns how many
+// WM_PAINT messages were among them.
+int DrainMessages()
 {
+    int paints = 0;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        paints += msg.message == WM_PAINT ? 1 : 0;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    return paints;
 }
 
 // Delivers messages until done() or the time limit; done() is asked after
@@ -251,9 +257,18 @@ public:
         if (!MakeFolder(path_) || !MakeFolder(path_ + "skin\\") || !MakeFolder(path_ + "skin\\Bench\\"))
             return false;
         const std::string source = OwnFolder();
-        for (const char* file : {"effect_bench.exe", "Kablam.exe", "effect_idle_floor.exe", "Pling.dll"}) {
-            if (!CopyFileA((source + file).c_str(), Track(path_ + file).c_str(), FALSE)) {
-                std::printf("cannot copy %s%s\n", source.c_str(), file);
+        // The floor twice, under two names, so that each copy's processes
+        // can be found by name.
+        const std::pair<const char*, const char*> copies[] = {
+            {"effect_bench.exe", "effect_bench.exe"},
+            {"Kablam.exe", "Kablam.exe"},
+            {"Pling.dll", "Pling.dll"},
+            {"effect_idle_floor.exe", "effect_idle_floor.exe"},
+            {"effect_idle_floor.exe", "effect_idle_floor_sound.exe"},
+        };
+        for (const auto& [from, to] : copies) {
+            if (!CopyFileA((source + from).c_str(), Track(path_ + to).c_str(), FALSE)) {
+                std::printf("cannot copy %s%s\n", source.c_str(), from);
                 return false;
             }
         }
@@ -411,9 +426,14 @@ private:
     ScreenPoint downCentre_[2] = {};
 };
 
-// A looping two-step effect over one ring image: the opacity changes and
-// the window moves on every step, as in a typical skin.
-std::unique_ptr<SkinEffect> LoopingEffect(const StagedFolder& stage)
+// How the steps of the bench's looping effect change the window.
+enum class StepKind {
+    kFadeAndMove, // new opacity and a move on every step, as in a typical skin
+    kDrawOnly,    // the same opacity and place: the draw alone
+};
+
+// A looping two-step effect over one ring image.
+std::unique_ptr<SkinEffect> LoopingEffect(const StagedFolder& stage, StepKind kind)
 {
     auto effect = std::make_unique<SkinEffect>();
     effect->Images.push_back(GdiSkinImage::LoadFromFile(stage.Path() + "skin\\Bench\\ring2.bmp"));
@@ -421,7 +441,10 @@ std::unique_ptr<SkinEffect> LoopingEffect(const StagedFolder& stage)
         return nullptr;
     effect->iEnable = 1;
     effect->iImageNum = 1;
-    effect->Frames = {FrameStep{0, 255, kStepTime, 2, -1}, FrameStep{0, 200, kStepTime, -2, 1}};
+    if (kind == StepKind::kFadeAndMove)
+        effect->Frames = {FrameStep{0, 255, kStepTime, 2, -1}, FrameStep{0, 200, kStepTime, -2, 1}};
+    else
+        effect->Frames = {FrameStep{0, 255, kStepTime, 0, 0}, FrameStep{0, 255, kStepTime, 0, 0}};
     effect->iFrameNum = 2;
     effect->iEndAction = 2;
     effect->iLoopIndex = 0;
@@ -470,36 +493,67 @@ void RunStepFigures(const SkinEffect& effect)
         const HWND hwnd = window->Handle();
         std::vector<double> ticks;
         double loopStart = 0;
+        int paints = 0;
         for (int i = 0; i < kWarmUp + kSteps; ++i) {
-            if (i == kWarmUp)
+            if (i == kWarmUp) {
                 loopStart = NowMs();
+                paints = 0;
+            }
             const double start = NowMs();
             SendMessageA(hwnd, WM_TIMER, 1, 0);
             if (i >= kWarmUp)
                 ticks.push_back(NowMs() - start);
-            DrainMessages(); // what the message loop does between ticks
+            paints += DrainMessages(); // what the message loop does between ticks
         }
         const double perStep = (NowMs() - loopStart) / kSteps;
-        std::vector<double> draws;
-        for (int i = 0; i < kSteps; ++i) {
-            const double start = NowMs();
-            window->DrawFrame(0);
-            draws.push_back(NowMs() - start);
-            DrainMessages();
-        }
+        // The tick's parts, one at a time: the draw, the opacity change and
+        // the move (the last two are the window system's own work).
+        const auto timeEach = [](const std::function<void(int)>& part) {
+            std::vector<double> samples;
+            for (int i = 0; i < kSteps; ++i) {
+                const double start = NowMs();
+                part(i);
+                samples.push_back(NowMs() - start);
+                DrainMessages();
+            }
+            return Summarise(samples);
+        };
+        const Figures draws = timeEach([window](int) { window->DrawFrame(0); });
+        const Figures fades = timeEach([window](int i) { window->SetAlphaBlendValue(i % 2 ? 200 : 255); });
+        const Figures moves = timeEach([window](int i) { window->MoveTo(200 + i % 2, 150); });
         char what[96];
         std::snprintf(what, sizeof what, "at %d %% (%dx%d): the tick", sizePercent,
                       kImageSize * sizePercent / 100, kImageSize * sizePercent / 100);
         PrintMicroseconds(what, Summarise(ticks));
-        std::printf("  %-46s %8.1f us per step\n", "  with the message loop between ticks", perStep * 1000.0);
-        PrintMicroseconds("  of which the draw (DrawFrame) alone", Summarise(draws));
+        std::printf("  %-46s %8.1f us per step (%.2f repaints per step)\n", "  with the message loop between ticks",
+                    perStep * 1000.0, static_cast<double>(paints) / kSteps);
+        PrintMicroseconds("  the draw (DrawFrame) alone", draws);
+        PrintMicroseconds("  the opacity change alone", fades);
+        PrintMicroseconds("  the move alone", moves);
         DestroyWindow(hwnd);
     }
 }
 
 // --- 3. Step timing of many windows at once
 
-std::vector<double> StepIntervals(const SkinEffect& effect, int windowCount, double seconds)
+// Processor time of a process so far (kernel and user), in milliseconds.
+double ProcessorMs(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    const auto hundredNs = [](FILETIME t) {
+        return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(hundredNs(kernel) + hundredNs(user)) / 10000.0;
+}
+
+struct StepTiming {
+    std::vector<double> intervals; // between consecutive ticks of each window
+    double busy = 0;               // processor time / wall time
+};
+
+StepTiming RunWindows(const SkinEffect& effect, int windowCount, double seconds)
 {
     int active = 0;
     std::vector<std::unique_ptr<TimedHost>> hosts;
@@ -513,29 +567,36 @@ std::vector<double> StepIntervals(const SkinEffect& effect, int windowCount, dou
         ++active;
         window->timerMain.SetEnabled(true);
     }
-    const double end = NowMs() + seconds * 1000.0;
+    const double cpuStart = ProcessorMs(GetCurrentProcess());
+    const double start = NowMs();
+    const double end = start + seconds * 1000.0;
     PumpUntil([end] { return NowMs() >= end; }, seconds * 1000.0 + 1000.0);
+    StepTiming timing;
+    timing.busy = (ProcessorMs(GetCurrentProcess()) - cpuStart) / (NowMs() - start);
     for (auto& host : hosts)
         host->stopping = 1;
     PumpUntil([&active] { return active == 0; }, 5000);
 
-    std::vector<double> intervals;
     for (const auto& host : hosts) {
         // The last tick is the one that ended the window.
         for (size_t i = 1; i + 1 < host->ticks.size(); ++i)
-            intervals.push_back(host->ticks[i] - host->ticks[i - 1]);
+            timing.intervals.push_back(host->ticks[i] - host->ticks[i - 1]);
     }
-    return intervals;
+    return timing;
 }
 
-void RunConcurrencyFigures(const SkinEffect& effect)
+void RunConcurrencyFigures(const SkinEffect& effect, const char* kind)
 {
-    std::printf("3. Step timing, steps of %d ms, looping\n", kStepTime);
-    const Figures alone = Summarise(StepIntervals(effect, 1, 4.0));
-    const Figures fifty = Summarise(StepIntervals(effect, 50, 4.0));
+    std::printf("3. Step timing, looping steps of %d ms that %s\n", kStepTime, kind);
+    const StepTiming one = RunWindows(effect, 1, 4.0);
+    const StepTiming many = RunWindows(effect, 50, 4.0);
+    const Figures alone = Summarise(one.intervals);
+    const Figures fifty = Summarise(many.intervals);
     PrintMilliseconds("one window alone", alone);
     PrintMilliseconds("each of 50 windows at once", fifty);
-    if (alone.mean > 0) {
+    std::printf("  %-46s %5.1f %% and %5.1f %% of one core\n", "processor time, one window / 50 windows",
+                100.0 * one.busy, 100.0 * many.busy);
+    if (alone.mean > 0 && alone.p95 > 0) {
         const double ratio = fifty.mean / alone.mean;
         std::printf("  mean step time, 50 windows / one window: %.3f (goal: within 10 %%: %s)\n", ratio,
                     std::fabs(ratio - 1.0) <= 0.10 ? "met" : "NOT met");
@@ -601,32 +662,38 @@ public:
 
     bool Found() const { return !RunningUnderWine() || !procFolder_.empty(); }
 
-    // Milliseconds of processor time so far, all threads.
-    double Milliseconds() const
+    // Milliseconds of processor time so far, by thread name (threads of
+    // one name added up); "" holds the whole process where threads cannot
+    // be told apart.
+    std::map<std::string, double> ByThread() const
     {
+        std::map<std::string, double> times;
         if (procFolder_.empty()) {
-            FILETIME created, exited, kernel, user;
-            if (!GetProcessTimes(process_, &created, &exited, &kernel, &user))
-                return 0;
-            const auto ticks = [](FILETIME t) {
-                return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-            };
-            return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+            times[""] = ProcessorMs(process_);
+            return times;
         }
-        double nanoseconds = 0;
         WIN32_FIND_DATAA entry;
         const HANDLE search = FindFirstFileA((procFolder_ + "task\\*").c_str(), &entry);
         if (search == INVALID_HANDLE_VALUE)
-            return 0;
+            return times;
         do {
             if (entry.cFileName[0] == '.')
                 continue;
-            const std::string stat =
-                ReadSmallFile(procFolder_ + "task\\" + entry.cFileName + "\\schedstat");
-            nanoseconds += std::strtod(stat.c_str(), nullptr);
+            const std::string task = procFolder_ + "task\\" + entry.cFileName + "\\";
+            std::string name = ReadSmallFile(task + "comm");
+            name.erase(name.find_last_not_of("\r\n") + 1);
+            times[name] += std::strtod(ReadSmallFile(task + "schedstat").c_str(), nullptr) / 1e6;
         } while (FindNextFileA(search, &entry));
         FindClose(search);
-        return nanoseconds / 1e6;
+        return times;
+    }
+
+    static double Total(const std::map<std::string, double>& times)
+    {
+        double total = 0;
+        for (const auto& entry : times)
+            total += entry.second;
+        return total;
     }
 
 private:
@@ -638,9 +705,9 @@ struct StartedProcess {
     PROCESS_INFORMATION info{};
     bool started = false;
 
-    explicit StartedProcess(const std::string& path, const std::string& folder)
+    StartedProcess(const std::string& path, const std::string& arguments, const std::string& folder)
     {
-        std::string command = "\"" + path + "\"";
+        std::string command = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
@@ -692,47 +759,80 @@ bool WaitForWindow(DWORD processId, const char* className, DWORD timeoutMs)
     return false;
 }
 
+// One program of the idle comparison: started, found, and its processor
+// time by thread over the measured span.
+struct IdleProgram {
+    const char* label;
+    std::string path;
+    const char* arguments;
+    const char* windowClass;
+    std::unique_ptr<StartedProcess> process;
+    std::unique_ptr<ProcessorTime> time;
+    std::map<std::string, double> before;
+    std::map<std::string, double> used; // by thread, over the span
+
+    double Total() const { return ProcessorTime::Total(used); }
+};
+
 void RunIdleFigures(const StagedFolder& stage, int seconds)
 {
     std::printf("4. Idle processor time over %d s, side by side\n", seconds);
     std::fflush(stdout);
-    const std::string kablamPath = stage.Path() + "Kablam.exe";
-    const std::string floorPath = stage.Path() + "effect_idle_floor.exe";
-    StartedProcess floorProgram(floorPath, stage.Path());
-    StartedProcess kablam(kablamPath, stage.Path());
-    if (!floorProgram.started || !kablam.started) {
-        std::printf("  the programs did not start\n");
-        return;
-    }
-    if (!WaitForWindow(kablam.info.dwProcessId, "TKablamWindow", 60000) ||
-        !WaitForWindow(floorProgram.info.dwProcessId, "KablamIdleFloor", 60000)) {
-        std::printf("  the programs did not come up\n");
-        return;
+    IdleProgram programs[] = {
+        {"Kablam.exe (skin Bench on both buttons)", stage.Path() + "Kablam.exe", "", "TKablamWindow",
+         {}, {}, {}, {}},
+        {"bare 25 ms loop reading the buttons", stage.Path() + "effect_idle_floor.exe", "",
+         "KablamIdleFloor", {}, {}, {}, {}},
+        {"the same loop with the sound library started", stage.Path() + "effect_idle_floor_sound.exe",
+         "--sound-device", "KablamIdleFloor", {}, {}, {}, {}},
+    };
+    for (IdleProgram& program : programs) {
+        program.process = std::make_unique<StartedProcess>(program.path, program.arguments, stage.Path());
+        if (!program.process->started ||
+            !WaitForWindow(program.process->info.dwProcessId, program.windowClass, 60000)) {
+            std::printf("  %s did not come up\n", program.path.c_str());
+            return;
+        }
     }
     Sleep(3000); // start-up is over
-    const ProcessorTime kablamTime(kablam.info.hProcess, kablamPath);
-    const ProcessorTime floorTime(floorProgram.info.hProcess, floorPath);
-    if (!kablamTime.Found() || !floorTime.Found()) {
-        std::printf("  the processes' times cannot be read\n");
-        return;
+    for (IdleProgram& program : programs) {
+        program.time = std::make_unique<ProcessorTime>(program.process->info.hProcess, program.path);
+        if (!program.time->Found()) {
+            std::printf("  the processor time of %s cannot be read\n", program.path.c_str());
+            return;
+        }
+        program.before = program.time->ByThread();
     }
-    const double kablamBefore = kablamTime.Milliseconds();
-    const double floorBefore = floorTime.Milliseconds();
     const double start = NowMs();
     Sleep(static_cast<DWORD>(seconds) * 1000);
     const double wall = NowMs() - start;
-    const double kablamUsed = kablamTime.Milliseconds() - kablamBefore;
-    const double floorUsed = floorTime.Milliseconds() - floorBefore;
-
-    std::printf("  %-46s %8.1f ms = %.3f %% of one core\n", "Kablam.exe (skin Bench on both buttons)",
-                kablamUsed, 100.0 * kablamUsed / wall);
-    std::printf("  %-46s %8.1f ms = %.3f %% of one core\n", "bare 25 ms loop reading the buttons", floorUsed,
-                100.0 * floorUsed / wall);
-    if (floorUsed > 0) {
-        const double ratio = kablamUsed / floorUsed;
-        std::printf("  Kablam / floor: %.2f (goal: at most 1.5: %s)\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
+    for (IdleProgram& program : programs) {
+        for (const auto& [name, after] : program.time->ByThread()) {
+            const auto before = program.before.find(name);
+            program.used[name] = after - (before != program.before.end() ? before->second : 0.0);
+        }
     }
-    std::printf("  (the wine server's own work for both is not in these figures)\n");
+
+    for (const IdleProgram& program : programs) {
+        std::printf("  %-46s %8.1f ms = %.3f %% of one core\n", program.label, program.Total(),
+                    100.0 * program.Total() / wall);
+        for (const auto& [name, used] : program.used) {
+            if (!name.empty() && used >= 0.05)
+                std::printf("    thread %-39s %8.1f ms\n", name.c_str(), used);
+        }
+    }
+    const IdleProgram& kablam = programs[0];
+    const double floor = programs[1].Total();
+    const double soundFloor = programs[2].Total();
+    if (floor > 0 && soundFloor > 0) {
+        const double ratio = kablam.Total() / floor;
+        std::printf("  Kablam / bare loop: %.2f (goal: at most 1.5: %s)\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
+        std::printf("  Kablam / loop with the sound library: %.2f\n", kablam.Total() / soundFloor);
+        const auto own = kablam.used.find("Kablam.exe");
+        if (own != kablam.used.end())
+            std::printf("  Kablam's own thread / bare loop: %.2f\n", own->second / floor);
+    }
+    std::printf("  (the wine server's own work for them is not in these figures)\n");
 }
 
 } // namespace
@@ -740,12 +840,16 @@ void RunIdleFigures(const StagedFolder& stage, int seconds)
 int main(int argc, char** argv)
 {
     int idleSeconds = 30;
+    std::string only; // one part: launch, step, timing or idle
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--launch") == 0)
             return RunLaunchFigures();
         if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc)
             idleSeconds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
     }
+    const auto runs = [&only](const char* part) { return only.empty() || only == part; };
 
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
@@ -757,14 +861,22 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("effect_bench: staged in %s\n", stage.Path().c_str());
-        RunStagedLaunchFigures(stage);
-        std::unique_ptr<SkinEffect> effect = LoopingEffect(stage);
-        if (effect) {
-            RunStepFigures(*effect);
-            RunConcurrencyFigures(*effect);
+        if (runs("launch"))
+            RunStagedLaunchFigures(stage);
+        std::unique_ptr<SkinEffect> typical = LoopingEffect(stage, StepKind::kFadeAndMove);
+        std::unique_ptr<SkinEffect> drawOnly = LoopingEffect(stage, StepKind::kDrawOnly);
+        if (typical && drawOnly) {
+            if (runs("step"))
+                RunStepFigures(*typical);
+            if (runs("timing")) {
+                RunConcurrencyFigures(*typical, "fade and move");
+                RunConcurrencyFigures(*drawOnly, "only draw");
+            }
         }
-        effect.reset();
-        RunIdleFigures(stage, idleSeconds);
+        typical.reset();
+        drawOnly.reset();
+        if (runs("idle"))
+            RunIdleFigures(stage, idleSeconds);
     }
     Gdiplus::GdiplusShutdown(token);
     return 0;

@@ -1,12 +1,17 @@
 // effect_idle_floor: the floor of Kablam's idle cost. A hidden window whose
 // 25 ms timer reads the two mouse buttons and the tick count, as the mouse
 // watcher does, and nothing else. effect_bench runs it beside Kablam and
-// compares the processor time of the two.
+// compares the processor time of the two. With --sound-device it also
+// starts the sound library on its window, as Kablam does at start-up, so
+// that the audio device's own cost can be told from the program's.
 //
-//   effect_idle_floor [SECONDS]    runs until closed, or for SECONDS
+//   effect_idle_floor [--sound-device] [SECONDS]    runs until closed, or for SECONDS
 #include <windows.h>
 
+#include "pling/Pling.h"
+
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -51,12 +56,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     if (!window)
         return 1;
     SetTimer(window, kCheckTimer, kCheckInterval, nullptr);
-    const long seconds = std::strtol(commandLine, nullptr, 10);
+    const char* arguments = commandLine;
+    const char kSoundDevice[] = "--sound-device";
+    const bool soundDevice = std::strncmp(arguments, kSoundDevice, sizeof kSoundDevice - 1) == 0;
+    if (soundDevice) {
+        Pling_Initialize(window);
+        arguments += sizeof kSoundDevice - 1;
+    }
+    const long seconds = std::strtol(arguments, nullptr, 10);
     if (seconds > 0)
         SetTimer(window, kEndTimer, static_cast<UINT>(seconds * 1000), nullptr);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0)
         DispatchMessageA(&msg);
+    if (soundDevice)
+        Pling_Cleanup();
     return 0;
 }

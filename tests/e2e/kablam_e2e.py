@@ -164,12 +164,31 @@ class TestEnvironment:
             shutil.rmtree(folder, ignore_errors=True)
 
 
+_shared_desktop = None
+
+
+def shared_desktop():
+    """The test module's one virtual desktop, opened on first use and
+    closed by tearDownModule. Opening and closing a Wine desktop can take
+    seconds, so the tests of a module share one and end their programs."""
+    global _shared_desktop
+    if _shared_desktop is None:
+        _shared_desktop = Desktop()
+    return _shared_desktop
+
+
 def setUpModule():  # noqa: N802 - unittest's name
     TestEnvironment.acquire()
 
 
 def tearDownModule():  # noqa: N802 - unittest's name
-    TestEnvironment.release()
+    global _shared_desktop
+    try:
+        if _shared_desktop is not None:
+            _shared_desktop.close()
+    finally:
+        _shared_desktop = None
+        TestEnvironment.release()
 
 
 # --- Probe records ----------------------------------------------------------
@@ -354,14 +373,17 @@ class Desktop:
             raise
 
     def _wait_until_open(self, timeout):
+        # The holding probe says "holding" once its window exists in the new
+        # desktop. Asking the desktop before that can start a second
+        # explorer for it, which Wine then waits ten seconds for.
         deadline = time.monotonic() + timeout
         while True:
-            records = self.probe.run("desktop", check=False)
-            if any(r.kind == "desktop" for r in records):
+            self._log.seek(0)
+            if b"holding" in self._log.read():
                 return
             if self._explorer.poll() is not None or time.monotonic() > deadline:
                 raise ProbeError("the virtual desktop %s did not open" % self.name)
-            time.sleep(0.2)
+            time.sleep(0.1)
 
     def __enter__(self):
         return self
@@ -418,7 +440,22 @@ class Desktop:
             time.sleep(0.2)
 
     def wait_for_box(self, pid=None, timeout=30):
-        return self.wait_for(lambda: next(iter(self.boxes(pid)), None), timeout, "a message box")
+        """The first message box (of pid) once it is shown with its buttons."""
+        def shown():
+            return next((b for b in self.boxes(pid) if b["visible"] == "1" and b["buttons"]), None)
+
+        return self.wait_for(shown, timeout, "a message box")
+
+    def box_icon(self, box, expected, timeout=5):
+        """The icon a box shows, read until it is the expected one or the
+        time is up: it is read off the screen, which paints a little later."""
+        deadline = time.monotonic() + timeout
+        icon = None
+        while True:
+            icon = next((b["icon"] for b in self.boxes() if b["hwnd"] == box["hwnd"]), None)
+            if icon == expected or time.monotonic() > deadline:
+                return icon
+            time.sleep(0.2)
 
     def wait_for_window(self, class_name, pid=None, timeout=30):
         return self.wait_for(lambda: next(iter(self.windows(pid, class_name)), None), timeout,
@@ -467,12 +504,20 @@ class Desktop:
 
     # Ending.
 
-    def close(self):
-        """Ends every program started here, then the desktop itself."""
-        began = time.monotonic()
+    def end_programs(self):
+        """Ends every program started here, and any Kablam and fixture
+        instance besides: named objects such as the single-instance mutex
+        are shared by all desktops, so none may outlive its test."""
         for process in self._processes:
             process.kill()
         self._processes = []
+        for exe in ("Kablam.exe", os.path.basename(Config.fixture or "kablam_e2e_fixture.exe")):
+            self.probe.kill_by_name(exe)
+
+    def close(self):
+        """Ends every program started here, then the desktop itself."""
+        began = time.monotonic()
+        self.end_programs()
         if self._explorer.poll() is None:
             self.probe.run("release", check=False)
             try:
@@ -503,7 +548,14 @@ class Recorder:
         self._process = subprocess.Popen(
             ["parec", "-d", sink + ".monitor", "--latency-msec=20", "--file-format=wav", path],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        time.sleep(0.3)  # let the stream connect before anything plays
+        # Recording has begun once samples arrive: the header is 44 bytes,
+        # a tenth of a second of 44.1 kHz stereo 16-bit some 17,000 more.
+        deadline = time.monotonic() + 20
+        while not (os.path.exists(path) and os.path.getsize(path) > 44 + 17000):
+            if self._process.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                raise AssertionError("parec did not start recording")
+            time.sleep(0.02)
 
     def __enter__(self):
         return self
@@ -580,18 +632,15 @@ class Stage:
 
 
 class DesktopTestCase(unittest.TestCase):
-    """A test with its own stage folder and virtual desktop, both removed
-    after the test, whatever its outcome."""
+    """A test with its own stage folder in the module's virtual desktop; the
+    folder is removed and the programs the test started are ended after it,
+    whatever its outcome."""
 
     stage_program = True
 
     def setUp(self):
         self.stage = Stage(with_program=self.stage_program)
         self.addCleanup(self.stage.close)
-        probe = Probe()
-        # Named objects are shared by every desktop: no program of an
-        # earlier test may linger.
-        for exe in ("Kablam.exe", os.path.basename(Config.fixture or "kablam_e2e_fixture.exe")):
-            probe.kill_by_name(exe)
-        self.desktop = Desktop()
-        self.addCleanup(self.desktop.close)
+        self.desktop = shared_desktop()
+        self.desktop.end_programs()  # whatever an earlier test left
+        self.addCleanup(self.desktop.end_programs)

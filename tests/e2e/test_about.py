@@ -1,8 +1,8 @@
 """The about box end to end: About... in the tray menu shows Kablam's hidden
-main window as a 405 x 299 box in the middle of the screen with its controls
-where the form puts them; a second About... opens no second box; a link
-turns violet under the real pointer and blue when it leaves; OK and Alt+F4
-hide the box, and Kablam keeps running in the tray."""
+main window as a fixed 405 x 299 box in the middle of the screen; a second
+About... opens no second box; a link
+turns violet under the real pointer and blue when it leaves; OK, the close
+command and minimising hide the box, and Kablam keeps running in the tray."""
 
 import time
 
@@ -27,6 +27,10 @@ WS_THICKFRAME = 0x00040000
 WS_CAPTION = 0x00C00000
 WS_SYSMENU = 0x00080000
 
+WM_SYSCOMMAND = 0x0112
+SC_MINIMIZE = 0xF020
+SC_CLOSE = 0xF060
+
 
 class AboutBox(e2e.DesktopTestCase):
 
@@ -44,10 +48,14 @@ class AboutBox(e2e.DesktopTestCase):
         return next(w for w in self.desktop.windows(self.kablam.pid, fx.MAIN_CLASS))
 
     def choose_about(self):
-        """Right-click on the tray icon, then About..., two items above Exit."""
+        """Right-click on the tray icon, then a click on About..., the item
+        two above Exit at the bottom of the menu. (Keys would need the X
+        input focus, which nothing gives the Wine desktop here.)"""
         self.desktop.click(*TRAY_ICON, button=3, hold=0.1)
-        time.sleep(1.0)
-        self.desktop._xdotool("key", "Up", "Up", "Return")
+        menu = self.desktop.wait_for_window("#32768", self.kablam.pid, timeout=20).rect("rect")
+        # Exit, a separator, then About...: its middle lies 37 pixels above
+        # the menu's bottom edge in Wine's menu metrics.
+        self.desktop.click(menu[0] + 30, menu[3] - 37, hold=0.1)
         return self.desktop.wait_for(
             lambda: next((w for w in self.desktop.visible_windows(self.kablam.pid)
                           if w["class"] == fx.MAIN_CLASS), None),
@@ -65,7 +73,7 @@ class AboutBox(e2e.DesktopTestCase):
                 client[0] + MAIL_LINK[2], client[1] + MAIL_LINK[3])
         return {pixel for row in fx.screen_region(shot, area) for pixel in row}
 
-    def test_about_shows_a_centred_box_that_ok_and_alt_f4_only_hide(self):
+    def test_about_shows_a_centred_box_that_ok_close_and_minimise_only_hide(self):
         self.assertEqual(self.main["visible"], "0", "hidden at start-up")
         box = self.choose_about()
         self.assertEqual(box["hwnd"], self.main["hwnd"], "the main window is the about box")
@@ -89,12 +97,15 @@ class AboutBox(e2e.DesktopTestCase):
         self.desktop.wait_for(lambda: self.main_window()["visible"] == "0", timeout=10, what="OK hides")
         self.assertTrue(self.desktop.is_running(self.kablam.pid))
 
-        self.choose_about()
-        self.desktop._xdotool("key", "alt+F4")
-        self.desktop.wait_for(lambda: self.main_window()["visible"] == "0", timeout=10,
-                              what="Alt+F4 hides")
-        time.sleep(0.5)
-        self.assertTrue(self.desktop.is_running(self.kablam.pid), "Kablam keeps running")
+        # The close box and Alt+F4 send SC_CLOSE; minimising sends
+        # SC_MINIMIZE. Each only hides the box.
+        for command, what in ((SC_CLOSE, "closing"), (SC_MINIMIZE, "minimising")):
+            self.choose_about()
+            self.desktop.post(box["hwnd"], WM_SYSCOMMAND, command)
+            self.desktop.wait_for(lambda: self.main_window()["visible"] == "0", timeout=10,
+                                  what="%s hides" % what)
+            time.sleep(0.5)
+            self.assertTrue(self.desktop.is_running(self.kablam.pid), "Kablam keeps running")
 
     def test_mail_link_turns_violet_under_the_pointer_and_blue_when_it_leaves(self):
         box = self.choose_about()

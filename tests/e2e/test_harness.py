@@ -2,6 +2,7 @@
 behaviour: if these fail, the other end-to-end results mean nothing."""
 
 import os
+import unittest
 
 import kablam_e2e as e2e
 from kablam_e2e import setUpModule, tearDownModule  # noqa: F401 - unittest finds them here
@@ -21,7 +22,7 @@ class StartAndExitCodes(e2e.DesktopTestCase):
         box = self.desktop.wait_for_box(process.pid)
         self.assertEqual(box["caption"], "Kablam")
         self.assertEqual(box["text"], "First line\nZ:\\tmp\\x y\\config.ini")
-        self.assertEqual(box["icon"], "error")
+        self.assertEqual(self.desktop.box_icon(box, "error"), "error")
         self.assertEqual(box["buttons"], "1")
         self.assertTrue(self.desktop.is_running(process.pid))
 
@@ -104,16 +105,16 @@ class Audio(e2e.DesktopTestCase):
         self.assertLess(levels["windows"][0][0], 0.01)
 
 
-class Cleanup(e2e.DesktopTestCase):
-    stage_program = False
-
+class Cleanup(unittest.TestCase):
     def test_close_ends_programs_and_the_desktop(self):
-        process = self.desktop.start(e2e.Config.fixture, "watch")
-        self.desktop.wait_for_window("TFixturePopup", process.pid)
-        name = self.desktop.name
-        self.desktop.close()
-        self.assertFalse(e2e.Probe().run("wait", process.pid, 0)[0].kind == "running")
-        self.assertFalse(any(r.kind == "desktop" for r in e2e.Probe(name).run("desktop", check=False)))
+        desktop = e2e.Desktop()
+        try:
+            process = desktop.start(e2e.Config.fixture, "watch")
+            desktop.wait_for_window("TFixturePopup", process.pid)
+        finally:
+            desktop.close()
+        self.assertNotEqual(e2e.Probe().run("wait", process.pid, 0)[0].kind, "running")
+        self.assertFalse(any(r.kind == "desktop" for r in e2e.Probe(desktop.name).run("desktop", check=False)))
         fixture = os.path.basename(e2e.Config.fixture).lower()
         self.assertNotIn(fixture, [r["exe"].lower() for r in e2e.Probe().processes()])
 

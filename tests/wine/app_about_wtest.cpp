@@ -170,14 +170,14 @@ LOGFONTW FontOf(HWND hwnd)
 SIZE TextSize(HWND control)
 {
     const std::string text = TextOf(control);
-    HDC dc = CreateCompatibleDC(nullptr);
+    HDC dc = GetDC(nullptr); // as the box measures: on the screen
     const HGDIOBJ old =
         SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
     RECT extent{0, 0, 0, 0};
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &extent,
               DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
     SelectObject(dc, old);
-    DeleteDC(dc);
+    ReleaseDC(nullptr, dc);
     return SIZE{extent.right - extent.left, extent.bottom - extent.top};
 }
 

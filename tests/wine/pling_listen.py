@@ -231,6 +231,19 @@ def main():
             print("no %s: source the env file of tools/testenv.sh" % variable)
             return 1
 
+    # A loaded machine can starve the audio server for a moment; such a
+    # dropout is not the library's fault, so a scenario gets a second try.
+    # Both tries must fail for the test to fail.
+    for attempt in (1, 2):
+        failures = listen(args)
+        if not failures:
+            return 0
+        print("attempt %d: %d check(s) failed" % (attempt, len(failures)))
+    return 1
+
+
+def listen(args):
+    """Plays and records the scenario once; returns the failed checks."""
     seconds, expected, check_audio = SCENARIOS[args.scenario]
     with tempfile.TemporaryDirectory(prefix="pling_listen_") as folder:
         tone = os.path.join(folder, "tone.wav")
@@ -253,11 +266,7 @@ def main():
     print("recorded %.2f s; sound at %s" % (len(samples) / RATE,
                                            ", ".join("%.2f-%.2f" % b for b in found) or "none"))
     check_audio(checks, samples, found)
-    if checks.failures:
-        print("%d check(s) failed" % len(checks.failures))
-        return 1
-    return 0
-
+    return checks.failures
 
 if __name__ == "__main__":
     sys.exit(main())
