@@ -5,18 +5,23 @@
 #                      default skins in a Wine virtual desktop window
 #   ./build.sh test    install what is missing, build everything and run every
 #                      test: native unit tests, fuzzers, Windows-side tests and
-#                      end-to-end tests under Wine
-#   ./build.sh deps    only install what is missing (as root)
-#   ./build.sh build   only build (native tests, the Windows programs, the stage)
+#                      end-to-end tests under Wine; ends with "N passed, N failed"
+#   ./build.sh deps    only install what is missing (needs root)
+#   ./build.sh build   install what is missing, then build and stage
 #
-# Builds go to build/native (tests, sanitizers), build/win (Kablam.exe,
+# Builds go to build/native (unit tests, sanitizers), build/win (Kablam.exe,
 # Pling.dll, Windows-side tests), build/fuzz (libFuzzer) and build/stage (the
 # program folder: Kablam.exe, Pling.dll, skin\, help files).
+# KABLAM_BUILD_DIR moves them elsewhere; KABLAM_FUZZ_SECONDS (default 20)
+# is the run time of each fuzz target.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
-jobs=$(nproc 2>/dev/null || echo 2)
+out=${KABLAM_BUILD_DIR:-build}
+case $out in /*) ;; *) out=$root/$out ;; esac
+# At most two jobs: the build machines have two cores, shared.
+jobs=$(($(nproc 2>/dev/null || echo 2) < 2 ? 1 : 2))
 
 packages=(
     cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
@@ -31,7 +36,7 @@ packages=(
 say() { printf '\n== %s\n' "$*"; }
 
 deps() {
-    local missing=()
+    local missing=() package
     for package in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
@@ -46,43 +51,44 @@ deps() {
     dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
-    apt-get install -y -q "${missing[@]}"
+    apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 }
 
 build() {
     say "Native build (unit tests, AddressSanitizer and UndefinedBehaviorSanitizer)"
-    cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug >/dev/null
-    cmake --build build/native -j"$jobs"
+    cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    cmake --build "$out/native" -j"$jobs"
 
     say "Windows build (Kablam.exe, Pling.dll, Windows-side tests)"
-    cmake -S . -B build/win -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B "$out/win" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake >/dev/null
-    cmake --build build/win -j"$jobs"
+    cmake --build "$out/win" -j"$jobs"
 
     stage
 }
 
 stage() {
-    say "Staging the program folder in build/stage"
-    rm -rf build/stage
-    mkdir -p build/stage
-    cp build/win/bin/Kablam.exe build/win/bin/Pling.dll build/stage/
-    python3 tools/skingen.py build/stage/skin
-    for help in build/win/bin/Kablam_*.chm; do
-        [ -f "$help" ] && cp "$help" build/stage/
+    local stage=$out/stage help
+    say "Staging the program folder in $stage"
+    rm -rf "$stage"
+    mkdir -p "$stage"
+    cp "$out/win/bin/Kablam.exe" "$out/win/bin/Pling.dll" "$stage/"
+    python3 tools/skingen.py "$stage/skin"
+    for help in "$out"/win/bin/Kablam_*.chm; do
+        [ -f "$help" ] && cp "$help" "$stage/"
     done
     return 0
 }
 
-# Sums "N tests failed out of M" lines of ctest logs and fuzz results into
-# the closing line.
+# The closing line sums every ctest run and every fuzz run.
 passed=0
 failed=0
 count_ctest() {
-    local log=$1 line total failures
+    local log=$1 line failures total
     line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
     if [ -z "$line" ]; then
-        failed=$((failed + 1)) # ctest itself did not finish
+        echo "ctest did not finish: see $log"
+        failed=$((failed + 1))
         return
     fi
     failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
@@ -92,77 +98,106 @@ count_ctest() {
 }
 
 fuzz() {
-    say "Fuzz build (clang, libFuzzer) and a short run of every target"
-    CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    say "Fuzz build (clang, libFuzzer) and ${KABLAM_FUZZ_SECONDS:-20} s of every target"
+    CC=clang CXX=clang++ cmake -S . -B "$out/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKABLAM_FUZZ=ON >/dev/null
-    cmake --build build/fuzz -j"$jobs"
-    local target name
-    for target in build/fuzz/bin/*_fuzz; do
+    cmake --build "$out/fuzz" -j"$jobs"
+    local target name corpus dict
+    for target in "$out"/fuzz/bin/*_fuzz; do
         [ -x "$target" ] || continue
         name=$(basename "$target")
-        mkdir -p "build/fuzz/corpus/$name"
-        if "$target" -max_total_time="${KABLAM_FUZZ_SECONDS:-20}" -print_final_stats=1 \
-            "build/fuzz/corpus/$name" >"build/fuzz/$name.log" 2>&1; then
-            echo "$name: $(grep -E 'stat::number_of_executed_units' "build/fuzz/$name.log" | awk '{print $2}') inputs, no finding"
+        corpus=$out/fuzz/corpus/$name
+        mkdir -p "$corpus"
+        dict=()
+        [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+        if "$target" -max_total_time="${KABLAM_FUZZ_SECONDS:-20}" -print_final_stats=1 "${dict[@]}" \
+            -artifact_prefix="$out/fuzz/$name-" "$corpus" >"$out/fuzz/$name.log" 2>&1; then
+            echo "$name: $(grep -E 'stat::number_of_executed_units' "$out/fuzz/$name.log" | awk '{print $2}') inputs, no finding"
             passed=$((passed + 1))
         else
-            echo "$name: FAILED, see build/fuzz/$name.log"
-            tail -n 30 "build/fuzz/$name.log"
+            echo "$name: FAILED, see $out/fuzz/$name.log"
+            tail -n 30 "$out/fuzz/$name.log"
             failed=$((failed + 1))
         fi
     done
 }
 
+# What this script started for Wine: stopped on every way out.
 testenv_dir=""
-stop_testenv() {
-    [ -n "$testenv_dir" ] && tools/testenv.sh stop "$testenv_dir" || true
+own_prefix=""
+cleanup() {
+    if [ -n "$testenv_dir" ]; then
+        "$root/tools/testenv.sh" stop "$testenv_dir" || true
+        rm -rf "$testenv_dir"
+        testenv_dir=""
+    fi
+    if [ -n "$own_prefix" ]; then
+        WINEPREFIX=$own_prefix wineserver -k 2>/dev/null || true
+        own_prefix=""
+    fi
 }
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 run_tests() {
+    local began=$SECONDS
     say "Native unit tests"
-    ctest --test-dir build/native -j"$jobs" --output-on-failure 2>&1 | tee build/native-ctest.log || true
-    count_ctest build/native-ctest.log
+    ctest --test-dir "$out/native" -j"$jobs" --output-on-failure 2>&1 | tee "$out/native-ctest.log" || true
+    count_ctest "$out/native-ctest.log"
 
     fuzz
 
     say "Starting the test environment (Xvfb, audio server, Wine prefix)"
     testenv_dir=$(mktemp -d /tmp/kablam-testenv.XXXXXX)
-    trap stop_testenv EXIT
     tools/testenv.sh start "$testenv_dir" >/dev/null
     # shellcheck disable=SC1091
     . "$testenv_dir/env"
 
-    say "Windows-side and end-to-end tests under Wine"
-    ctest --test-dir build/win --output-on-failure 2>&1 | tee build/win-ctest.log || true
-    count_ctest build/win-ctest.log
+    say "Windows-side and end-to-end tests under Wine (one at a time)"
+    ctest --test-dir "$out/win" --output-on-failure 2>&1 | tee "$out/win-ctest.log" || true
+    count_ctest "$out/win-ctest.log"
+    echo "Tests took $((SECONDS - began)) s."
 }
 
-with_display_and_audio() {
-    # A desktop session has both; a bare machine gets a private X server and
-    # a silent audio device (Kablam needs an audio device to load skin sounds).
-    if [ -z "${DISPLAY:-}" ] || ! pactl info >/dev/null 2>&1; then
-        testenv_dir=$(mktemp -d /tmp/kablam-run.XXXXXX)
-        trap stop_testenv EXIT
-        local display=${DISPLAY:-}
-        tools/testenv.sh start "$testenv_dir" >/dev/null
-        # shellcheck disable=SC1091
-        . "$testenv_dir/env"
-        if [ -n "$display" ]; then
-            export DISPLAY=$display
-        else
-            echo "No display: Kablam runs on the private X server $DISPLAY (use a VNC viewer or 'import -window root shot.png' to see it)."
+# Kablam needs a display to show its effects on, and an audio device to load
+# the skin sounds. Whatever the session lacks is started privately.
+prepare_session() {
+    local display=${DISPLAY:-} audio=yes
+    pactl info >/dev/null 2>&1 || audio=no
+    if [ -n "$display" ] && [ $audio = yes ]; then
+        # A desktop session: a Wine prefix of Kablam's own under the build folder.
+        own_prefix=$out/wineprefix
+        export WINEPREFIX=$own_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+        if [ ! -d "$WINEPREFIX" ]; then
+            say "Creating the Wine prefix $WINEPREFIX"
+            wineboot -i
         fi
-        echo "No audio server: sounds play into a silent null sink."
+        return
+    fi
+    testenv_dir=$(mktemp -d /tmp/kablam-run.XXXXXX)
+    tools/testenv.sh start "$testenv_dir" >/dev/null
+    # shellcheck disable=SC1091
+    . "$testenv_dir/env"
+    if [ -n "$display" ]; then
+        export DISPLAY=$display
     else
-        export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
-        export WINEDLLOVERRIDES="mscoree,mshtml="
-        [ -d "$WINEPREFIX" ] || WINEDEBUG=-all wineboot -i
+        echo "No display: started a private X server ($DISPLAY). Nothing shows on a screen;"
+        echo "take a picture with: DISPLAY=$DISPLAY import -window root shot.png"
+    fi
+    if [ $audio = yes ]; then
+        unset PULSE_SERVER
+    else
+        echo "No audio server: started a silent one (a null sink), so that the skin sounds load."
     fi
 }
 
 case ${1:-} in
     deps) deps ;;
-    build) deps; build ;;
+    build)
+        deps
+        build
+        ;;
     test)
         deps
         build
@@ -174,13 +209,13 @@ case ${1:-} in
     run)
         deps
         build
-        with_display_and_audio
-        say "Running Kablam in a Wine virtual desktop (its tray icon is at the bottom right; Exit is in its menu)"
-        cd build/stage
-        WINEDEBUG=-all wine explorer /desktop=Kablam,1024x768 Kablam.exe
+        prepare_session
+        say "Running Kablam in a Wine virtual desktop; its tray icon is at the bottom right, Exit is in its menu. Ctrl+C stops it."
+        cd "$out/stage"
+        wine explorer /desktop=Kablam,1024x768 Kablam.exe
         ;;
     *)
-        sed -n '2,13p' "$0"
+        sed -n '2,16p' "$0"
         exit 2
         ;;
 esac

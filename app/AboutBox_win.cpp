@@ -16,6 +16,9 @@ constexpr int kFormFontHeight = 12;
 constexpr int kTitleFontHeight = 35;
 constexpr int kVersionFontHeight = 17;
 constexpr int kLinkFontHeight = 12;
+// What a glyph may draw past the width DrawText measures (the tip of a
+// slash, say): a label that grows for its text takes this much more.
+constexpr int kGlyphOverhang = 3;
 
 // A font whose character height (not cell height) is height pixels.
 win32::UniqueFont MakeFont(const wchar_t* face, int height, LONG weight, BYTE charset)
@@ -170,8 +173,10 @@ void AboutBox::FitLabelsToTheirText()
         DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent,
                   DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
         AboutLayout::Rect& at = layout_[Index(spec.control)];
-        at = AboutLayout::FitText(at, spec.align, extent.right - extent.left,
-                                  extent.bottom - extent.top);
+        int width = extent.right - extent.left;
+        if (width > at.width)
+            width += kGlyphOverhang;
+        at = AboutLayout::FitText(at, spec.align, width, extent.bottom - extent.top);
     }
 }
 

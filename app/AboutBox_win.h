@@ -52,7 +52,10 @@ private:
     static constexpr int kFirstControlId = 1000;
 
     static size_t Index(AboutControl control) { return static_cast<size_t>(control); }
-    static int ControlId(AboutControl control) { return kFirstControlId + static_cast<int>(control); }
+    static int ControlId(AboutControl control)
+    {
+        return kFirstControlId + static_cast<int>(control);
+    }
     static bool FromControlId(UINT_PTR id, AboutControl& control);
 
     static LRESULT CALLBACK LinkProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -301,6 +301,13 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         FormDestroy();
         PostQuitMessage(0);
         return 0;
+    case WM_COMMAND:
+        // Enter and Esc in the about box.
+        if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+            Hide();
+            return 0;
+        }
+        break;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
             Hide();

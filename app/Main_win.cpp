@@ -14,10 +14,14 @@ void ShowApplicationError(const char* message)
     MessageBoxA(nullptr, message, "Kablam", MB_OK | MB_ICONERROR);
 }
 
-int RunMessageLoop()
+// The main window is also the about box: while it shows, Tab, Enter and
+// Esc work in it as in a dialog.
+int RunMessageLoop(HWND mainWindow)
 {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (IsWindowVisible(mainWindow) && IsDialogMessageA(mainWindow, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -37,7 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     try {
         TKablamWindow mainWindow; // hidden: the main window is never shown at start-up
         if (mainWindow.Create())
-            RunMessageLoop();
+            RunMessageLoop(mainWindow.Handle());
     } catch (const std::exception& error) {
         ShowApplicationError(error.what());
     } catch (...) {

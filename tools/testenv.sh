@@ -16,6 +16,8 @@ dir=${2:?usage: testenv.sh start|stop DIR}
 start() {
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
+    # A start that fails half-way stops what it had started.
+    trap 'stop' ERR
 
     # X server: Xvfb picks a free display number itself.
     rm -f "$dir/display"
@@ -23,7 +25,7 @@ start() {
         >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/xvfb.pid"
     for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-    [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; stop; exit 1; }
     local display=":$(cat "$dir/display")"
 
     # Audio server: its own runtime folder, so it never meets another one.
@@ -36,7 +38,7 @@ start() {
         >"$dir/pulse.log" 2>&1 &
     echo $! >"$dir/pulse.pid"
     for _ in $(seq 100); do [ -S "$dir/pulse/native" ] && break; sleep 0.1; done
-    [ -S "$dir/pulse/native" ] || { echo "pulseaudio did not start" >&2; cat "$dir/pulse.log" >&2; exit 1; }
+    [ -S "$dir/pulse/native" ] || { echo "pulseaudio did not start" >&2; cat "$dir/pulse.log" >&2; stop; exit 1; }
 
     cat >"$dir/env" <<ENV
 export DISPLAY=$display

@@ -69,7 +69,6 @@ def main():
     parser.add_argument("--pling")
     parser.add_argument("--probe")
     parser.add_argument("--fixture")
-    parser.add_argument("--source")  # accepted for symmetry; found from this file
     args, rest = parser.parse_known_args()
     for name in ("kablam", "pling", "probe", "fixture"):
         value = getattr(args, name)
@@ -301,7 +300,12 @@ class Process:
         self._waiter = subprocess.Popen(
             probe.command("start", "--wait", FOREVER_MS, windows_path(exe), *args),
             stdout=self._out, stderr=self._err, stdin=subprocess.DEVNULL, start_new_session=True)
-        self.pid = self._wait_for("started", 60).int("pid")
+        self.pid = None
+        try:
+            self.pid = self._wait_for("started", 60).int("pid")
+        except BaseException:
+            self.kill()
+            raise
 
     def _records(self):
         with open(self._out.name, "rb") as out:
@@ -334,7 +338,8 @@ class Process:
         return self._wait_for("exit", 0).int("ms")
 
     def kill(self):
-        if not self.ended():
+        """Ends the program (when it still runs) and the probe waiting for it."""
+        if self.pid is not None and not self.ended():
             self._probe.run("kill", self.pid, check=False)
         try:
             self._waiter.wait(timeout=20)

@@ -121,9 +121,12 @@ TEST(AboutLayout, LabelsGrowToFitTheirTextAwayFromTheirAlignedEdge)
     const Case cases[] = {
         {"fits: unchanged", {15, 20, 27, 12}, Align::kRight, 27, 12, {15, 20, 27, 12}},
         {"smaller text: never shrinks", {15, 20, 27, 12}, Align::kLeft, 5, 3, {15, 20, 27, 12}},
-        {"right-aligned keeps its right edge", {15, 20, 27, 12}, Align::kRight, 31, 12, {11, 20, 31, 12}},
-        {"left-aligned keeps its left edge", {50, 42, 128, 15}, Align::kLeft, 170, 15, {50, 42, 170, 15}},
-        {"centred keeps its centre", {0, 118, 405, 15}, Align::kCentre, 411, 15, {-3, 118, 411, 15}},
+        {"right-aligned keeps its right edge", {15, 20, 27, 12}, Align::kRight, 31, 12,
+         {11, 20, 31, 12}},
+        {"left-aligned keeps its left edge", {50, 42, 128, 15}, Align::kLeft, 170, 15,
+         {50, 42, 170, 15}},
+        {"centred keeps its centre", {0, 118, 405, 15}, Align::kCentre, 411, 15,
+         {-3, 118, 411, 15}},
         {"odd growth of a centred label", {10, 0, 20, 10}, Align::kCentre, 23, 10, {9, 0, 23, 10}},
         {"taller text grows downwards", {15, 20, 27, 12}, Align::kRight, 20, 15, {15, 20, 27, 15}},
     };

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,19 +168,47 @@ LOGFONTW FontOf(HWND hwnd)
     return font;
 }
 
-// The size of the control's text in the control's own font.
-SIZE TextSize(HWND control)
+// Where the control's text puts ink when drawn at (0, 0) in the control's
+// own font: its measured size, and the extent of the pixels it colours.
+struct TextInk {
+    int width = 0;  // as DrawText measures it
+    int height = 0;
+    int left = 0;   // ink columns left .. right - 1, rows up to bottom - 1
+    int right = 0;
+    int bottom = 0;
+};
+
+TextInk InkOf(HWND control)
 {
     const std::string text = TextOf(control);
-    HDC dc = GetDC(nullptr); // as the box measures: on the screen
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    Canvas canvas(600, 80);
+    const RECT all{0, 0, 600, 80};
+    FillRect(canvas.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const HGDIOBJ old = SelectObject(canvas.Dc(), font);
+    SetBkMode(canvas.Dc(), TRANSPARENT);
+    TextInk ink;
     RECT extent{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &extent,
-              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return SIZE{extent.right - extent.left, extent.bottom - extent.top};
+    const UINT format = DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE;
+    DrawTextA(canvas.Dc(), text.c_str(), static_cast<int>(text.size()), &extent,
+              format | DT_CALCRECT);
+    ink.width = extent.right;
+    ink.height = extent.bottom;
+    RECT at{20, 0, 600, 80}; // room for ink left of the pen
+    DrawTextA(canvas.Dc(), text.c_str(), static_cast<int>(text.size()), &at, format);
+    SelectObject(canvas.Dc(), old);
+    GdiFlush();
+    ink.left = 600;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            if (canvas.At(x, y) == RGB(255, 255, 255))
+                continue;
+            ink.left = std::min(ink.left, x - 20);
+            ink.right = std::max(ink.right, x - 20 + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    }
+    return ink;
 }
 
 void DeliverPendingMessages()
@@ -203,46 +233,66 @@ TEST_F(AboutBoxTest, ControlsLieWhereTheFormPutsThem)
         {C::lblAboutBtm, "Static", title, {2, 31, 2 + 404, 31 + 41}},
         {C::lblAboutTop, "Static", title, {0, 29, 404, 29 + 41}},
         {C::lblAboutMid, "Static", title, {1, 30, 1 + 404, 30 + 41}},
-        {C::lblVersion, "Static", std::string(49, ' ') + "Version 1.6", {-1, 76, -1 + 406, 76 + 27}},
+        {C::lblVersion, "Static", std::string(49, ' ') + "Version 1.6",
+         {-1, 76, -1 + 406, 76 + 27}},
         {C::imgIcon, "Static", "", {69, 34, 69 + 32, 34 + 32}},
-        {C::lblCopyright, "Static", AboutInfo::kCopyright, {}},
-        {C::lblFreeSoftware, "Static", AboutInfo::kFreeSoftware, {}},
+        // The notice lines, between the version and the group box.
+        {C::lblCopyright, "Static", AboutInfo::kCopyright, {0, 118, 405, 118 + 15}},
+        {C::lblFreeSoftware, "Static", AboutInfo::kFreeSoftware, {0, 137, 405, 137 + 15}},
         {C::gbContact, "Button", " Contact ", {61, 173, 61 + 283, 173 + 71}},
         // The group's controls lie at their places relative to it.
         {C::lblMail, "Static", "Mail :", {61 + 15, 173 + 20, 61 + 15 + 27, 173 + 20 + 12}},
         {C::lblURL, "Static", "URL :", {61 + 14, 173 + 42, 61 + 14 + 28, 173 + 42 + 12}},
-        {C::hlblMail, "Static", AboutInfo::kMailAddress, {61 + 48, 173 + 20, 61 + 48 + 136, 173 + 20 + 15}},
-        {C::hlblURL, "Static", AboutInfo::kWebPage, {61 + 50, 173 + 42, 61 + 50 + 128, 173 + 42 + 15}},
+        {C::hlblMail, "Static", AboutInfo::kMailAddress,
+         {61 + 48, 173 + 20, 61 + 48 + 136, 173 + 20 + 15}},
+        {C::hlblURL, "Static", AboutInfo::kWebPage,
+         {61 + 50, 173 + 42, 61 + 50 + 128, 173 + 42 + 15}},
         {C::btnOK, "Button", "OK", {165, 260, 165 + 75, 260 + 25}},
     };
     for (const Case& c : cases) {
+        const char* name = AboutLayout::Spec(c.control).name;
         const HWND control = Control(c.control);
-        ASSERT_NE(control, nullptr) << AboutLayout::Spec(c.control).name;
+        ASSERT_NE(control, nullptr) << name;
         EXPECT_EQ(GetParent(control), Form());
-        EXPECT_STRCASEEQ(ClassOf(control).c_str(), c.className) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(TextOf(control), c.text) << AboutLayout::Spec(c.control).name;
+        EXPECT_STRCASEEQ(ClassOf(control).c_str(), c.className) << name;
+        EXPECT_EQ(TextOf(control), c.text) << name;
         const RECT at = Bounds(c.control);
-        if (c.bounds.right == 0) {
-            // The notice lines: anywhere between the version and the group.
-            EXPECT_GE(at.top, Bounds(C::lblVersion).bottom) << AboutLayout::Spec(c.control).name;
-            EXPECT_LE(at.bottom, Bounds(C::gbContact).top) << AboutLayout::Spec(c.control).name;
+        const int width = at.right - at.left;
+        const int height = at.bottom - at.top;
+        const int tableWidth = c.bounds.right - c.bounds.left;
+        const int tableHeight = c.bounds.bottom - c.bounds.top;
+        if (!AboutLayout::ShowsText(c.control)) {
+            EXPECT_EQ(at.left, c.bounds.left) << name;
+            EXPECT_EQ(at.top, c.bounds.top) << name;
+            EXPECT_EQ(width, tableWidth) << name;
+            EXPECT_EQ(height, tableHeight) << name;
             continue;
         }
-        // A text that this system draws larger than the form's fonts did
-        // grows its label, so that none of it is cut off.
-        AboutLayout::Rect expected{c.bounds.left, c.bounds.top, c.bounds.right - c.bounds.left,
-                                   c.bounds.bottom - c.bounds.top};
-        if (AboutLayout::ShowsText(c.control)) {
-            const SIZE text = TextSize(control);
-            expected = AboutLayout::FitText(expected, AboutLayout::Spec(c.control).align, text.cx,
-                                            text.cy);
-            EXPECT_GE(at.right - at.left, text.cx) << AboutLayout::Spec(c.control).name;
-            EXPECT_GE(at.bottom - at.top, text.cy) << AboutLayout::Spec(c.control).name;
+        // A label whose text this system draws larger than the form's
+        // fonts did grows away from its aligned edge; none of the text's ink
+        // is cut off.
+        const TextInk ink = InkOf(control);
+        const AboutLayout::Align align = AboutLayout::Spec(c.control).align;
+        EXPECT_EQ(at.top, c.bounds.top) << name;
+        EXPECT_GE(width, tableWidth) << name;
+        EXPECT_GE(height, tableHeight) << name;
+        if (ink.width <= tableWidth && ink.height <= tableHeight) {
+            EXPECT_EQ(width, tableWidth) << name;
+            EXPECT_EQ(height, tableHeight) << name;
         }
-        EXPECT_EQ(at.left, expected.left) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(at.top, expected.top) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(at.right, expected.Right()) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(at.bottom, expected.Bottom()) << AboutLayout::Spec(c.control).name;
+        int pen = 0; // where DrawText starts the text in the label
+        if (align == AboutLayout::Align::kLeft) {
+            EXPECT_EQ(at.left, c.bounds.left) << name;
+        } else if (align == AboutLayout::Align::kRight) {
+            EXPECT_EQ(at.right, c.bounds.right) << name;
+            pen = width - ink.width;
+        } else {
+            EXPECT_LE(std::abs((at.left + at.right) - (c.bounds.left + c.bounds.right)), 1) << name;
+            pen = (width - ink.width) / 2;
+        }
+        EXPECT_GE(pen + ink.left, 0) << name;
+        EXPECT_LE(pen + ink.right, width) << name;
+        EXPECT_LE(ink.bottom, height) << name;
     }
 }
 

@@ -116,34 +116,35 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)
 TEST_F(SettingsFileTest, StoredIntegersAreReadWithTheSkinNumberSyntax)
 {
     struct Case {
-        const char* stored; // the line in [DATA], or null for no line
+        const char* stored; // the line in [DATA], or null for none
+        const char* key;
         int defaultValue;
         int expected;
     };
     const Case cases[] = {
-        {nullptr, -3000, -3000},          // missing key
-        {"Volume=abc", -3000, -3000},     // not a number
-        {"Volume=", -3000, -3000},        // empty text
-        {"Volume=-500", -3000, -500},     // no menu value, used as read
-        {"Volume=-3050", -3000, -3050},   // not a whole number of fade steps
-        {"Volume=-20000", -3000, -20000}, // not range-checked
-        {"Volume=0x10", 100, 16},
-        {"Volume=$1F", 100, 31},
-        {"Volume=-x10", 100, -16},
-        {"Volume=2", 0, 2},               // Disable=2 counts as disabled
-        {"Volume=  42", 0, 42},           // blanks around a value are the system's to strip
-        {"Volume=12abc", 7, 7},           // nothing may follow the digits
-        {"Volume=99999999999", 7, 7},     // does not fit 32 bits
-        {"Volume=2147483647", 7, 2147483647},
-        {"Volume=-2147483648", 7, -2147483647 - 1},
-        {"Volume=1.5", 7, 7},
+        {nullptr, "Volume", -3000, -3000},            // missing key
+        {"Volume=abc", "Volume", -3000, -3000},       // not a number
+        {"Volume=", "Volume", -3000, -3000},          // empty text
+        {"Volume=-500", "Volume", -3000, -500},       // no menu value: used as read
+        {"Volume=-3050", "Volume", -3000, -3050},     // not a whole number of fade steps
+        {"Volume=-20000", "Volume", -3000, -20000},   // not range-checked
+        {"ImageSize=0x10", "ImageSize", 100, 16},
+        {"ImageSize=$1F", "ImageSize", 100, 31},
+        {"ImageSize=-x10", "ImageSize", 100, -16},
+        {"ImageSize=1.5", "ImageSize", 100, 100},
+        {"Disable=2", "Disable", 0, 2},               // any non-zero value disables
+        {"DisableSound=  1", "DisableSound", 0, 1},   // the system strips the blanks
+        {"Volume=12abc", "Volume", 7, 7},             // nothing may follow the digits
+        {"Volume=99999999999", "Volume", 7, 7},       // does not fit 32 bits
+        {"Volume=2147483647", "Volume", 7, 2147483647},
+        {"Volume=-2147483648", "Volume", 7, -2147483647 - 1},
     };
     for (const Case& c : cases) {
         std::string contents = "[DATA]\r\n";
         if (c.stored)
             contents += std::string(c.stored) + "\r\n";
         const SettingsFile settings(PathWith(contents));
-        EXPECT_EQ(settings.ReadInt("Volume", c.defaultValue), c.expected)
+        EXPECT_EQ(settings.ReadInt(c.key, c.defaultValue), c.expected)
             << (c.stored ? c.stored : "(no key)");
     }
 }
