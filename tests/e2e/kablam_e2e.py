@@ -542,25 +542,47 @@ class Desktop:
 
 
 class Recorder:
-    """Records what the test environment's null sink plays, as a WAV file."""
+    """Records what the test environment's null sink plays, as a WAV file.
+
+    `started` is the time.monotonic() of the recording's first sample, to
+    within a few hundredths of a second: seconds_at() turns a moment of the
+    test into a position in the recording.
+    """
+
+    RATE = 44100
+    CHANNELS = 2
+    BYTES_PER_SECOND = RATE * CHANNELS * 2
+    HEADER_BYTES = 44
 
     def __init__(self, path):
         self.path = path
+        self.started = None
         sink = os.environ.get("KABLAM_SINK", "nul")
         # A short latency: the null sink renders in blocks of the latency its
         # clients ask for, two seconds when nobody asks, and what a program
         # plays just before it ends would never reach the recording.
         self._process = subprocess.Popen(
-            ["parec", "-d", sink + ".monitor", "--latency-msec=20", "--file-format=wav", path],
+            ["parec", "-d", sink + ".monitor", "--latency-msec=20", "--format=s16le",
+             "--rate=%d" % self.RATE, "--channels=%d" % self.CHANNELS, "--file-format=wav", path],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        # Recording has begun once samples arrive: the header is 44 bytes,
-        # a tenth of a second of 44.1 kHz stereo 16-bit some 17,000 more.
+        # Returns once a tenth of a second has been recorded, so that
+        # whatever the test does next is in the recording.
         deadline = time.monotonic() + 20
-        while not (os.path.exists(path) and os.path.getsize(path) > 44 + 17000):
-            if self._process.poll() is not None or time.monotonic() > deadline:
+        while True:
+            now = time.monotonic()
+            size = os.path.getsize(path) if os.path.exists(path) else 0
+            if self.started is None and size > self.HEADER_BYTES:
+                self.started = now - (size - self.HEADER_BYTES) / self.BYTES_PER_SECOND
+            if size > self.HEADER_BYTES + self.BYTES_PER_SECOND // 10:
+                break
+            if self._process.poll() is not None or now > deadline:
                 self.stop()
                 raise AssertionError("parec did not start recording")
-            time.sleep(0.02)
+            time.sleep(0.01)
+
+    def seconds_at(self, moment):
+        """Position in the recording, in seconds, of a time.monotonic() value."""
+        return moment - self.started
 
     def __enter__(self):
         return self

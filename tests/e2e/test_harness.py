@@ -2,6 +2,7 @@
 behaviour: if these fail, the other end-to-end results mean nothing."""
 
 import os
+import time
 import unittest
 
 import kablam_e2e as e2e
@@ -90,18 +91,25 @@ class WindowsMouseAndScreen(e2e.DesktopTestCase):
 class Audio(e2e.DesktopTestCase):
     stage_program = False
 
-    def test_recording_hears_a_played_wave_and_silence_around_it(self):
+    def test_recording_hears_a_played_wave_where_it_was_played(self):
         skin = e2e.skingen.make_bomb()
         sound = self.stage.path("bomb.wav")
         with open(sound, "wb") as out:
             out.write(skin.files["bomb.wav"])
         recording = self.stage.path("rec.wav")
-        with e2e.Recorder(recording):
+        with e2e.Recorder(recording) as recorder:
+            asked = time.monotonic()
             code, _ = self.desktop.run(e2e.Config.fixture, "play", e2e.windows_path(sound))
+            done = time.monotonic()
         self.assertEqual(code, 0)
         levels = e2e.audio_levels(recording)
         self.assertGreater(levels["peak"], 0.2)
-        # Silence before the sound starts: the first window is quiet.
+        # The sound lies between the moments the program was asked to play
+        # it and ended, as seconds_at maps them (one window of slack).
+        loud = [i * 0.05 for i, (peak, _) in enumerate(levels["windows"]) if peak > 0.05]
+        self.assertGreaterEqual(loud[0], recorder.seconds_at(asked) - 0.05)
+        self.assertLessEqual(loud[-1], recorder.seconds_at(done) + 0.05)
+        # Before it: silence.
         self.assertLess(levels["windows"][0][0], 0.01)
 
 
