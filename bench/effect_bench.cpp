@@ -23,6 +23,7 @@
 #include "app/KablamWindow_win.h"
 #include "effect/BombWindow_win.h"
 #include "skins/SkinImages_win.h"
+#include "tests/wine/test_files_win.h"
 #include "win32/Gdiplus_win.h"
 
 #include <algorithm>
@@ -127,61 +128,14 @@ bool PumpUntil(const std::function<bool()>& done, double limitMs)
 
 // --- Files of the staged folder
 
-void Put16(std::string& out, uint32_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-bool WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
+using test_files::Put16;
+using test_files::Put32;
+using test_files::WriteFileBytes;
 
 // A 24-bit bottom-up Windows bitmap.
 std::string Bitmap24(int width, int height, const std::function<COLORREF(int, int)>& pixel)
 {
-    const uint32_t rowSize = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    std::string bytes = "BM";
-    Put32(bytes, 54 + rowSize * static_cast<uint32_t>(height));
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, static_cast<uint32_t>(width));
-    Put32(bytes, static_cast<uint32_t>(height));
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, BI_RGB);
-    Put32(bytes, rowSize * static_cast<uint32_t>(height));
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        std::string line;
-        for (int x = 0; x < width; ++x) {
-            const COLORREF colour = pixel(x, y);
-            line += static_cast<char>(GetBValue(colour));
-            line += static_cast<char>(GetGValue(colour));
-            line += static_cast<char>(GetRValue(colour));
-        }
-        line.resize(rowSize, '\0');
-        bytes += line;
-    }
-    return bytes;
+    return test_files::EncodeBmp24(width, height, pixel);
 }
 
 // A 16-bit mono 22050 Hz tone that dies away.

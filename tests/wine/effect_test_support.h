@@ -3,6 +3,8 @@
 // draw into and read back, and a main window stand-in for TBombWindow.
 #pragma once
 
+#include "test_files_win.h"
+
 #include <windows.h>
 
 #include "win32/Gdiplus_win.h"
@@ -84,58 +86,11 @@ private:
     std::vector<std::string> files_;
 };
 
-inline void Put16(std::string& out, uint32_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-inline void Put32(std::string& out, uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
 // Writes a 24-bit bottom-up Windows bitmap file.
 inline bool WriteBmp24(const std::string& path, int width, int height,
                        const std::function<COLORREF(int, int)>& pixel)
 {
-    const uint32_t rowSize = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    const uint32_t imageSize = rowSize * static_cast<uint32_t>(height);
-    std::string bytes = "BM";
-    Put32(bytes, 14 + 40 + imageSize);
-    Put32(bytes, 0);
-    Put32(bytes, 14 + 40);
-    Put32(bytes, 40);
-    Put32(bytes, static_cast<uint32_t>(width));
-    Put32(bytes, static_cast<uint32_t>(height));
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, BI_RGB);
-    Put32(bytes, imageSize);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        std::string line;
-        for (int x = 0; x < width; ++x) {
-            const COLORREF colour = pixel(x, y);
-            line += static_cast<char>(GetBValue(colour));
-            line += static_cast<char>(GetGValue(colour));
-            line += static_cast<char>(GetRValue(colour));
-        }
-        line.resize(rowSize, '\0');
-        bytes += line;
-    }
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
+    return test_files::WriteFileBytes(path, test_files::EncodeBmp24(width, height, pixel));
 }
 
 // Writes a 32-bit PNG with alpha, encoded by GDI+ from non-premultiplied

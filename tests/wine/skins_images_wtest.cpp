@@ -11,6 +11,7 @@
 
 #include "skins/SkinHost_win.h"
 #include "skins/SkinImages_win.h"
+#include "test_files_win.h"
 
 namespace {
 
@@ -60,61 +61,14 @@ std::wstring Wide(const std::string& text)
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
-}
-
-void Put16(std::string& out, uint32_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
+    ASSERT_TRUE(test_files::WriteFileBytes(path, bytes)) << path;
 }
 
 // A 24-bit Windows bitmap file; its rows are stored bottom-up, so the
 // top-left pixel is not the first one in the file.
 std::string Bmp24(int width, int height, const std::function<COLORREF(int, int)>& pixel)
 {
-    const bool topDown = false;  // the common layout of bitmap files
-    const uint32_t rowSize = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    const uint32_t imageSize = rowSize * static_cast<uint32_t>(height);
-    std::string bytes = "BM";
-    Put32(bytes, 14 + 40 + imageSize);
-    Put32(bytes, 0);
-    Put32(bytes, 14 + 40);
-    Put32(bytes, 40);
-    Put32(bytes, static_cast<uint32_t>(width));
-    Put32(bytes, static_cast<uint32_t>(topDown ? -height : height));
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, BI_RGB);
-    Put32(bytes, imageSize);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    for (int row = 0; row < height; ++row) {
-        const int y = topDown ? row : height - 1 - row;
-        std::string line;
-        for (int x = 0; x < width; ++x) {
-            const COLORREF colour = pixel(x, y);
-            line += static_cast<char>(GetBValue(colour));
-            line += static_cast<char>(GetGValue(colour));
-            line += static_cast<char>(GetRValue(colour));
-        }
-        line.resize(rowSize, '\0');
-        bytes += line;
-    }
-    return bytes;
+    return test_files::EncodeBmp24(width, height, pixel);
 }
 
 // A 32-bit PNG with alpha, encoded by GDI+.

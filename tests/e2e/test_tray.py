@@ -1,0 +1,244 @@
+"""The tray menu end to end: each command is chosen with real clicks on the
+tray icon and the popup menu, and checked by what it changes on screen, in
+the recorded sound and in Kablam.ini beside the program."""
+
+import os
+import re
+import time
+
+import effects_support as fx
+import kablam_e2e as e2e
+from kablam_e2e import setUpModule, tearDownModule  # noqa: F401 - unittest finds them here
+
+# The tray icon sits at the right end of the virtual desktop's taskbar.
+TRAY_ICON = (e2e.DESKTOP_SIZE[0] - 11, e2e.DESKTOP_SIZE[1] - 10)
+
+# Wine's menu metrics: a 3-pixel frame, 16-pixel items, 9-pixel separators.
+MENU_FRAME = 3
+ITEM_HEIGHT = 16
+SEPARATOR_HEIGHT = 9
+
+# The fixed items from the top; None is a separator.
+MAIN_ITEMS = ["Disable", "Disable sound", None, "Volume", "Image Size", None,
+              "Skin (Left Button)", "Skin (Right Button)", None, "Help", "About...", None, "Exit"]
+VOLUME_ITEMS = ["100%", "80%", "60%", "40%", "20%"]
+SIZE_ITEMS = ["200%", "180%", "160%", "140%", "120%", "100%", "80%", "60%", "40%", "20%"]
+
+MENU_CLASS = "#32768"
+PRESS_POINT = (400, 300)
+START_TIMEOUT = 60
+
+
+def item_middle(rect, items, caption):
+    """The screen point in the middle of a menu item, from the menu's rect."""
+    y = rect[1] + MENU_FRAME
+    for item in items:
+        if item == caption:
+            return (rect[0] + 30, y + ITEM_HEIGHT // 2)
+        y += SEPARATOR_HEIGHT if item is None else ITEM_HEIGHT
+    raise KeyError(caption)
+
+
+def read_settings(path):
+    """The keys of section DATA of an INI file, or {} when it is missing."""
+    if not os.path.exists(path):
+        return {}
+    with open(path, "rb") as f:
+        raw = f.read()
+    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("latin-1")
+    values, section = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        match = re.match(r"^\[(.*)\]$", line)
+        if match:
+            section = match.group(1).upper()
+        elif section == "DATA" and "=" in line:
+            key, _, value = line.partition("=")
+            values[key.strip()] = value.strip()
+    return values
+
+
+def framed_skin(name, size, key, body, data=None):
+    """A skin whose press shows one colour-keyed image for a short while."""
+    return fx.make_skin(name, down={
+        "images": [fx.framed_image(size[0], size[1], key, body)],
+        "frames": [(0, 255, 400, 0, 0)],
+    }, data=data)
+
+
+class TrayTestCase(e2e.DesktopTestCase):
+
+    def start_kablam(self, settings):
+        self.stage.write_settings(settings)
+        self.kablam = self.desktop.start(self.stage.exe)
+        self.main = self.desktop.wait_for_window(fx.MAIN_CLASS, self.kablam.pid, timeout=START_TIMEOUT)
+        time.sleep(2.0)  # the skins are loaded and the tray icon is in place
+
+    def settings(self):
+        return read_settings(self.stage.path("Kablam.ini"))
+
+    def wait_for_setting(self, key, value, timeout=15):
+        return self.desktop.wait_for(lambda: self.settings().get(key) == value, timeout,
+                                     "%s=%s in Kablam.ini (now %r)" % (key, value, self.settings().get(key)))
+
+    # The menu.
+
+    def menus(self):
+        return [w for w in self.desktop.windows(self.kablam.pid, MENU_CLASS) if w["visible"] == "1"]
+
+    def open_menu(self):
+        """Right-click on the tray icon; returns the popup menu's rect."""
+        self.desktop.click(*TRAY_ICON, button=3, hold=0.1)
+        return self.desktop.wait_for(lambda: next(iter(self.menus()), None), 20, "the tray menu").rect("rect")
+
+    def choose(self, caption, submenu_items=None, item=None):
+        """Opens the menu and clicks an item; with submenu_items, hovers over
+        the submenu `caption` first and clicks its `item`."""
+        rect = self.open_menu()
+        point = item_middle(rect, MAIN_ITEMS, caption)
+        if submenu_items is None:
+            self.desktop.click(*point, hold=0.1)
+        else:
+            self.desktop._xdotool("mousemove", *point)
+            sub = self.desktop.wait_for(
+                lambda: next((m for m in self.menus() if m.rect("rect") != rect), None), 20,
+                "the %s submenu" % caption).rect("rect")
+            self.desktop.click(*item_middle(sub, submenu_items, item), hold=0.1)
+        self.desktop.wait_for(lambda: not self.menus(), 10, "the menu to close")
+        # The clicks that worked the menu start effects of their own.
+        self.wait_for_no_effects()
+
+    # Effects.
+
+    def effects_near(self, point):
+        return [w for w in fx.effect_windows(self.desktop, self.kablam.pid)
+                if abs(fx.WindowState(w, 0).centre[0] - point[0]) < 150
+                and abs(fx.WindowState(w, 0).centre[1] - point[1]) < 150]
+
+    def wait_for_no_effects(self):
+        self.desktop.wait_for(lambda: not fx.effect_windows(self.desktop, self.kablam.pid), 15,
+                              "no effect windows")
+
+    def press_effect(self, point=PRESS_POINT):
+        """A held press: the WindowState of its effect window."""
+        self.desktop.mouse_down(*point)
+        try:
+            record = self.desktop.wait_for(lambda: next(iter(self.effects_near(point)), None), 10,
+                                           "an effect window at %r" % (point,))
+        finally:
+            self.desktop.mouse_up()
+        self.wait_for_no_effects()
+        return fx.WindowState(record, time.monotonic())
+
+    def assert_no_effect(self, point=PRESS_POINT, seconds=1.5):
+        """A press held for `seconds` shows no effect window anywhere."""
+        self.desktop.mouse_down(*point)
+        try:
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline:
+                self.assertEqual(fx.effect_windows(self.desktop, self.kablam.pid), [])
+                time.sleep(0.1)
+        finally:
+            self.desktop.mouse_up()
+        time.sleep(0.3)
+        self.assertEqual(fx.effect_windows(self.desktop, self.kablam.pid), [])
+
+
+class Commands(TrayTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.stage.add_skin(framed_skin("Bomb", (40, 30), (0, 0, 0), (250, 200, 0)))
+
+    def test_disable_stops_effects_and_is_stored_then_enabling_restores_them(self):
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
+        self.assertEqual(self.press_effect().size, (40, 30), "effects show before")
+
+        self.choose("Disable")
+        self.wait_for_setting("Disable", "1")
+        self.assert_no_effect()
+
+        self.choose("Disable")
+        self.wait_for_setting("Disable", "0")
+        self.assertEqual(self.press_effect().size, (40, 30), "effects show again")
+        self.assertTrue(self.desktop.is_running(self.kablam.pid))
+
+    def test_image_size_applies_to_the_next_effect_and_is_stored(self):
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb", "ImageSize": "100"})
+        self.assertEqual(self.press_effect().size, (40, 30))
+
+        self.choose("Image Size", SIZE_ITEMS, "200%")
+        self.wait_for_setting("ImageSize", "200")
+        self.assertEqual(self.press_effect().size, (80, 60))
+
+        self.choose("Image Size", SIZE_ITEMS, "40%")
+        self.wait_for_setting("ImageSize", "40")
+        self.assertEqual(self.press_effect().size, (16, 12))
+
+    def test_exit_ends_the_program_with_code_0(self):
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
+        self.choose_exit()
+        self.assertEqual(self.kablam.wait(15), 0)
+        self.assertEqual(self.desktop.windows(class_name=fx.MAIN_CLASS), [])
+
+    def choose_exit(self):
+        rect = self.open_menu()
+        self.desktop.click(*item_middle(rect, MAIN_ITEMS, "Exit"), hold=0.1)
+
+
+class SkinSwitch(TrayTestCase):
+    """Bomb serves only the right button in the menu, so that the left
+    submenu lists just the skin under test, whatever the directory order."""
+
+    LEFT_ITEMS = ["skin", None, "(none)"]
+
+    def setUp(self):
+        super().setUp()
+        self.stage.add_skin(framed_skin("Bomb", (40, 30), (0, 0, 0), (250, 200, 0), data={"ForL": "0"}))
+
+    def test_left_skin_switch_then_none(self):
+        key = (20, 180, 90)
+        self.stage.add_skin(framed_skin("Other", (24, 20), key, (40, 40, 250), data={"ForR": "0"}),
+                            folder_name="OtherFolder")
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
+        before = self.press_effect()
+        self.assertEqual(before.size, (40, 30))
+
+        self.choose("Skin (Left Button)", self.LEFT_ITEMS, "skin")
+        self.wait_for_setting("SkinL", "OtherFolder")
+        after = self.press_effect()
+        self.assertEqual(after.size, (24, 20))
+        self.assertEqual(after.record.int("lwa_key"), fx.colorref(key))
+
+        self.choose("Skin (Left Button)", self.LEFT_ITEMS, "(none)")
+        self.wait_for_setting("SkinL", "")
+        self.assert_no_effect()
+        self.assertEqual(self.settings().get("SkinR"), "Bomb")
+        self.assertTrue(self.desktop.is_running(self.kablam.pid))
+
+    def test_switch_to_a_broken_skin_reports_it_and_ends_keeping_the_setting(self):
+        broken = framed_skin("Broken", (24, 20), (0, 0, 0), (40, 40, 250), data={"ForR": "0"})
+        broken.config["IMAGE_DOWN"]["Num"] = "0"
+        self.stage.add_skin(broken)
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
+
+        self.choose_without_waiting("Skin (Left Button)", self.LEFT_ITEMS, "skin")
+        box = self.desktop.wait_for_box(self.kablam.pid, 30)
+        self.assertEqual(box["caption"], "Kablam")
+        self.assertEqual(box["text"], "Invalid config parameter\n" +
+                         self.stage.windows_path("skin", "Broken", "config.ini") + "\n[IMAGE_DOWN] Num")
+        self.desktop.press(box)
+        self.assertEqual(self.kablam.wait(15), 0)
+        self.assertEqual(self.desktop.windows(class_name=fx.MAIN_CLASS), [], "the tray window is gone")
+        self.assertEqual(self.settings().get("SkinL"), "Bomb")
+
+    def choose_without_waiting(self, caption, submenu_items, item):
+        rect = self.open_menu()
+        self.desktop._xdotool("mousemove", *item_middle(rect, MAIN_ITEMS, caption))
+        sub = self.desktop.wait_for(lambda: next((m for m in self.menus() if m.rect("rect") != rect), None), 20,
+                                    "the %s submenu" % caption).rect("rect")
+        self.desktop.click(*item_middle(sub, submenu_items, item), hold=0.1)
+
+
+if __name__ == "__main__":
+    e2e.main()
