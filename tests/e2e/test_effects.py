@@ -174,7 +174,10 @@ class Sounds(EffectTestCase):
         """Runs actions(timeline) while recording; returns (levels, timeline)."""
         path = self.stage.path("rec.wav")
         timeline = fx.Timeline()
-        with e2e.Recorder(path):
+        with e2e.Recorder(path) as recorder:
+            # Marks count from the recording's first sample, however late
+            # the recorder started on a loaded machine.
+            timeline.start = recorder.started
             time.sleep(0.5)
             actions(timeline)
             time.sleep(seconds_after)
@@ -198,8 +201,7 @@ class Sounds(EffectTestCase):
             self.desktop.mouse_up()
 
         levels, timeline = self.record(hold, seconds_after=2.0)
-        # The recording starts up to a few tenths of a second after the
-        # timeline: the margins cover that and the audio path's latency.
+        # The margins cover the audio path's latency.
         before = fx.loudness_between(levels, 0.1, timeline["press"] - 0.2)
         held = fx.loudness_between(levels, timeline["press"] + 0.8, timeline["release"] - 0.4)
         after = fx.loudness_between(levels, timeline["release"] + 0.8, levels["seconds"] - 0.1)

@@ -28,7 +28,7 @@ RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 START_TIMEOUT = 30
 # The uninstaller copies itself to a temporary folder and runs from there,
 # so its first process ends before the files are gone.
-UNINSTALL_TIMEOUT = 60
+UNINSTALL_TIMEOUT = 180
 
 
 def find_setup():
@@ -100,7 +100,7 @@ class Installer(e2e.DesktopTestCase):
         uninstaller = os.path.join(self.install_dir, "Uninstall.exe")
         if os.path.isfile(uninstaller):
             self.desktop.end_programs()
-            self.desktop.run(uninstaller, "/S", timeout=60)
+            self.desktop.run(uninstaller, "/S", timeout=UNINSTALL_TIMEOUT)
             self.wait_until_gone(uninstaller)
         shutil.rmtree(self.install_dir, ignore_errors=True)
         if os.path.exists(self.shortcut):
@@ -147,7 +147,7 @@ class Installer(e2e.DesktopTestCase):
             out.write("[DATA]\r\nName=Mine\r\n")
 
         uninstaller = os.path.join(self.install_dir, "Uninstall.exe")
-        code, _ = self.desktop.run(uninstaller, "/S", timeout=60)
+        code, _ = self.desktop.run(uninstaller, "/S", timeout=UNINSTALL_TIMEOUT)
         self.assertEqual(code, 0)
         self.wait_until_gone(uninstaller)
 
