@@ -1,6 +1,7 @@
 #include "app/KablamWindow_win.h"
 
 #include "app/ProgramPaths.h"
+#include "app/SystemText_win.h"
 #include "app/VolumeFade.h"
 #include "skins/PhasePairing.h"
 #include "skins/SkinHost_win.h"
@@ -131,12 +132,9 @@ int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEf
     if (!record)
         return 0;
     if (record->iPlay != 0) {
-        // Any length of path the system can open is passed on whole.
+        // The path is converted whole, whatever its length: nothing is cut.
         const std::string& path = record->WavPath;
-        const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-        std::wstring widePath(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-        if (length > 0)
-            MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &widePath[0], length);
+        const std::wstring widePath = WidenSystemText(path);
         if (!Pling_ReloadWave(widePath.c_str(), 8, &SkinSounds[side][phase])) {
             ShowSkinError(SkinErrorKind::kFailedToLoad, path);
             return 0;
