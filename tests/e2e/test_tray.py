@@ -2,6 +2,7 @@
 tray icon and the popup menu, and checked by what it changes on screen, in
 the recorded sound and in Kablam.ini beside the program."""
 
+import math
 import os
 import re
 import time
@@ -91,21 +92,26 @@ class TrayTestCase(e2e.DesktopTestCase):
         self.desktop.click(*TRAY_ICON, button=3, hold=0.1)
         return self.desktop.wait_for(lambda: next(iter(self.menus()), None), 20, "the tray menu").rect("rect")
 
-    def choose(self, caption, submenu_items=None, item=None):
+    def click_item(self, caption, submenu_items=None, item=None):
         """Opens the menu and clicks an item; with submenu_items, hovers over
-        the submenu `caption` first and clicks its `item`."""
+        the submenu `caption` first and clicks its `item`. Returns the
+        time.monotonic() of the release, which runs the command."""
         rect = self.open_menu()
         point = item_middle(rect, MAIN_ITEMS, caption)
-        if submenu_items is None:
-            self.desktop.click(*point, hold=0.1)
-        else:
+        if submenu_items is not None:
             self.desktop._xdotool("mousemove", *point)
             sub = self.desktop.wait_for(
                 lambda: next((m for m in self.menus() if m.rect("rect") != rect), None), 20,
                 "the %s submenu" % caption).rect("rect")
-            self.desktop.click(*item_middle(sub, submenu_items, item), hold=0.1)
+            point = item_middle(sub, submenu_items, item)
+        self.desktop.click(*point, hold=0.1)
+        return time.monotonic()
+
+    def choose(self, caption, submenu_items=None, item=None):
+        """click_item, then waits until the menu and the effects its clicks
+        started are gone."""
+        self.click_item(caption, submenu_items, item)
         self.desktop.wait_for(lambda: not self.menus(), 10, "the menu to close")
-        # The clicks that worked the menu start effects of their own.
         self.wait_for_no_effects()
 
     # Effects.
@@ -177,13 +183,42 @@ class Commands(TrayTestCase):
 
     def test_exit_ends_the_program_with_code_0(self):
         self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
-        self.choose_exit()
+        self.click_item("Exit")
         self.assertEqual(self.kablam.wait(15), 0)
         self.assertEqual(self.desktop.windows(class_name=fx.MAIN_CLASS), [])
 
-    def choose_exit(self):
-        rect = self.open_menu()
-        self.desktop.click(*item_middle(rect, MAIN_ITEMS, "Exit"), hold=0.1)
+class Volume(TrayTestCase):
+
+    def loudest_click(self):
+        """The loudest 50 ms of RMS in a recording of one left click."""
+        path = self.stage.path("rec.wav")
+        with e2e.Recorder(path):
+            time.sleep(0.3)
+            self.press_effect()
+            time.sleep(1.0)
+        return max(rms for _, rms in e2e.audio_levels(path)["windows"])
+
+    def test_20_percent_from_100_percent_is_stored_after_the_fade_and_heard_30_db_down(self):
+        # The left button only, so that opening the menu plays nothing.
+        self.stage.add_skin(fx.make_skin("Bomb", down={
+            "images": [fx.framed_image(40, 30, (0, 0, 0), (250, 200, 0))],
+            "frames": [(0, 255, 400, 0, 0)],
+            "sound": fx.tone(0.4),
+        }))
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "", "Volume": "0"})
+        full = self.loudest_click()
+        self.assertGreater(full, 0.05, "the tone at full volume")
+
+        clicked = self.click_item("Volume", VOLUME_ITEMS, "20%")
+        self.wait_for_setting("Volume", "-3000")
+        # 60 steps of -50, 10 ms apart, come before the write.
+        self.assertGreater(time.monotonic() - clicked, 0.5, "Volume written before the fade ended")
+        time.sleep(1.0)  # the menu click's own sound has ended
+        quiet = self.loudest_click()
+        self.assertGreater(quiet, 0.0005, "still heard")
+        drop = 20 * math.log10(full / quiet)
+        e2e.trace("volume 0 -> -3000: RMS %.4f -> %.5f, %.1f dB down" % (full, quiet, drop))
+        self.assertAlmostEqual(drop, 30.0, delta=3.0)
 
 
 class SkinSwitch(TrayTestCase):
@@ -222,7 +257,7 @@ class SkinSwitch(TrayTestCase):
         self.stage.add_skin(broken)
         self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
 
-        self.choose_without_waiting("Skin (Left Button)", self.LEFT_ITEMS, "skin")
+        self.click_item("Skin (Left Button)", self.LEFT_ITEMS, "skin")
         box = self.desktop.wait_for_box(self.kablam.pid, 30)
         self.assertEqual(box["caption"], "Kablam")
         self.assertEqual(box["text"], "Invalid config parameter\n" +
@@ -231,13 +266,6 @@ class SkinSwitch(TrayTestCase):
         self.assertEqual(self.kablam.wait(15), 0)
         self.assertEqual(self.desktop.windows(class_name=fx.MAIN_CLASS), [], "the tray window is gone")
         self.assertEqual(self.settings().get("SkinL"), "Bomb")
-
-    def choose_without_waiting(self, caption, submenu_items, item):
-        rect = self.open_menu()
-        self.desktop._xdotool("mousemove", *item_middle(rect, MAIN_ITEMS, caption))
-        sub = self.desktop.wait_for(lambda: next((m for m in self.menus() if m.rect("rect") != rect), None), 20,
-                                    "the %s submenu" % caption).rect("rect")
-        self.desktop.click(*item_middle(sub, submenu_items, item), hold=0.1)
 
 
 if __name__ == "__main__":
