@@ -104,13 +104,13 @@ bool AboutBox::Create(HWND form)
     icon_.Reset(static_cast<HICON>(
         LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
 
-    for (const AboutLayout::ControlSpec& spec : AboutLayout::Controls()) {
+    for (const AboutLayout::ControlEntry& entry : AboutLayout::Controls()) {
         // Labels, links and the image are drawn by the box itself (they are
         // transparent and overlap); the group box and the button are the
         // system's own.
         const char* className = "STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case Kind::kLabel:
         case Kind::kImage:
             style |= SS_OWNERDRAW;
@@ -129,18 +129,18 @@ bool AboutBox::Create(HWND form)
         }
         // Created in table order, so the z-order (and with it the tab order)
         // is the form's.
-        const AboutLayout::Rect& at = layout_[Index(spec.control)];
+        const AboutLayout::Rect& at = layout_[Index(entry.control)];
         const HWND control = CreateWindowExA(
-            0, className, AboutLayout::Text(spec.control).c_str(), style, at.left, at.top, at.width,
-            at.height, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(spec.control))),
+            0, className, AboutLayout::Text(entry.control).c_str(), style, at.left, at.top, at.width,
+            at.height, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(entry.control))),
             instance, nullptr);
         if (!control)
             return false;
-        controls_[Index(spec.control)] = control;
+        controls_[Index(entry.control)] = control;
         // Owner-drawn controls get their font too, so that anyone who asks a
         // control for its font (a screen reader, say) hears the truth.
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(spec.font)), FALSE);
-        if (spec.kind == Kind::kLink) {
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(entry.font)), FALSE);
+        if (entry.kind == Kind::kLink) {
             SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
             SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LinkProcedure));
         }
@@ -164,19 +164,19 @@ void AboutBox::FitLabelsToTheirText()
     win32::ClientDC dc(nullptr);
     if (!dc.Get())
         return;
-    for (const AboutLayout::ControlSpec& spec : AboutLayout::Controls()) {
-        if (!AboutLayout::ShowsText(spec.control))
+    for (const AboutLayout::ControlEntry& entry : AboutLayout::Controls()) {
+        if (!AboutLayout::ShowsText(entry.control))
             continue;
-        win32::ScopedSelect font(dc.Get(), FontFor(spec.font));
-        const std::string text = AboutLayout::Text(spec.control);
+        win32::ScopedSelect font(dc.Get(), FontFor(entry.font));
+        const std::string text = AboutLayout::Text(entry.control);
         RECT extent{0, 0, 0, 0};
         DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent,
                   DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
-        AboutLayout::Rect& at = layout_[Index(spec.control)];
+        AboutLayout::Rect& at = layout_[Index(entry.control)];
         int width = extent.right - extent.left;
         if (width > at.width)
             width += kGlyphOverhang;
-        at = AboutLayout::FitText(at, spec.align, width, extent.bottom - extent.top);
+        at = AboutLayout::FitText(at, entry.align, width, extent.bottom - extent.top);
     }
 }
 
@@ -204,7 +204,7 @@ void AboutBox::SetTitleMidColour(COLORREF colour)
 
 COLORREF AboutBox::FontColour(AboutControl control) const
 {
-    switch (AboutLayout::Spec(control).colour) {
+    switch (AboutLayout::Entry(control).colour) {
     case AboutLayout::Colour::kWhite:
         return AboutLayout::kWhiteColour;
     case AboutLayout::Colour::kTitleMid:
@@ -305,15 +305,15 @@ void AboutBox::Paint(AboutControl control, HDC dc, const RECT& itemRect)
 
 void AboutBox::PaintLayer(AboutControl layer, HDC dc, const RECT& rect)
 {
-    const AboutLayout::ControlSpec& spec = AboutLayout::Spec(layer);
-    if (spec.kind == Kind::kImage) {
+    const AboutLayout::ControlEntry& entry = AboutLayout::Entry(layer);
+    if (entry.kind == Kind::kImage) {
         if (icon_)
             DrawIconEx(dc, rect.left, rect.top, icon_.Get(), rect.right - rect.left,
                        rect.bottom - rect.top, 0, nullptr, DI_NORMAL);
         return;
     }
     UINT format = DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE | DT_TOP;
-    switch (spec.align) {
+    switch (entry.align) {
     case AboutLayout::Align::kCentre:
         format |= DT_CENTER;
         break;
@@ -324,7 +324,7 @@ void AboutBox::PaintLayer(AboutControl layer, HDC dc, const RECT& rect)
         format |= DT_LEFT;
         break;
     }
-    win32::ScopedSelect font(dc, FontFor(spec.font));
+    win32::ScopedSelect font(dc, FontFor(entry.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, FontColour(layer));
     RECT textRect = rect;

@@ -10,7 +10,7 @@ using C = AboutControl;
 
 // Title labels: three copies of the name, one pixel apart: dark below
 // right, white above left, the shaded face between them, drawn last.
-const std::array<ControlSpec, kAboutControlCount> kControls = {{
+const std::array<ControlEntry, kAboutControlCount> kControls = {{
     {C::lblAboutBtm, "lblAboutBtm", Kind::kLabel, {2, 31, 404, 41}, false, Font::kTitle,
      Align::kCentre, Colour::kWindowText},
     {C::lblAboutTop, "lblAboutTop", Kind::kLabel, {0, 29, 404, 41}, false, Font::kTitle,
@@ -56,12 +56,12 @@ uint32_t Channel(uint32_t colour, int shift)
 
 } // namespace
 
-const std::array<ControlSpec, kAboutControlCount>& Controls()
+const std::array<ControlEntry, kAboutControlCount>& Controls()
 {
     return kControls;
 }
 
-const ControlSpec& Spec(AboutControl control)
+const ControlEntry& Entry(AboutControl control)
 {
     return kControls[static_cast<size_t>(control)];
 }
@@ -100,9 +100,9 @@ std::string Text(AboutControl control)
 
 Rect FormBounds(AboutControl control)
 {
-    Rect bounds = Spec(control).bounds;
-    if (Spec(control).inContactGroup) {
-        const Rect& group = Spec(C::gbContact).bounds;
+    Rect bounds = Entry(control).bounds;
+    if (Entry(control).inContactGroup) {
+        const Rect& group = Entry(C::gbContact).bounds;
         bounds.left += group.left;
         bounds.top += group.top;
     }
@@ -112,8 +112,8 @@ Rect FormBounds(AboutControl control)
 Layout FormLayout()
 {
     Layout layout{};
-    for (const ControlSpec& spec : kControls)
-        layout[static_cast<size_t>(spec.control)] = FormBounds(spec.control);
+    for (const ControlEntry& entry : kControls)
+        layout[static_cast<size_t>(entry.control)] = FormBounds(entry.control);
     return layout;
 }
 
@@ -135,19 +135,19 @@ Rect FitText(const Rect& bounds, Align align, int textWidth, int textHeight)
 
 bool ShowsText(AboutControl control)
 {
-    const Kind kind = Spec(control).kind;
+    const Kind kind = Entry(control).kind;
     return kind == Kind::kLabel || kind == Kind::kLink;
 }
 
 std::vector<AboutControl> LayersOver(AboutControl control, const Layout& layout)
 {
     std::vector<AboutControl> layers;
-    if (!IsLayer(Spec(control).kind))
+    if (!IsLayer(Entry(control).kind))
         return layers;
     const Rect& target = layout[static_cast<size_t>(control)];
-    for (const ControlSpec& spec : kControls) {
-        if (IsLayer(spec.kind) && Cross(layout[static_cast<size_t>(spec.control)], target))
-            layers.push_back(spec.control);
+    for (const ControlEntry& entry : kControls) {
+        if (IsLayer(entry.kind) && Cross(layout[static_cast<size_t>(entry.control)], target))
+            layers.push_back(entry.control);
     }
     return layers;
 }

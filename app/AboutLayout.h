@@ -57,7 +57,7 @@ struct Rect {
     int Bottom() const { return top + height; }
 };
 
-struct ControlSpec {
+struct ControlEntry {
     AboutControl control;
     const char* name;
     Kind kind;
@@ -69,8 +69,8 @@ struct ControlSpec {
 };
 
 // Every control, in creation order.
-const std::array<ControlSpec, kAboutControlCount>& Controls();
-const ControlSpec& Spec(AboutControl control);
+const std::array<ControlEntry, kAboutControlCount>& Controls();
+const ControlEntry& Entry(AboutControl control);
 
 // The text a control shows; the image shows none.
 std::string Text(AboutControl control);

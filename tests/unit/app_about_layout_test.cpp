@@ -47,7 +47,7 @@ TEST(AboutLayout, ControlsAreListedInCreationOrder)
     const auto& controls = AboutLayout::Controls();
     for (size_t i = 0; i < controls.size(); ++i) {
         EXPECT_EQ(static_cast<size_t>(controls[i].control), i) << controls[i].name;
-        EXPECT_EQ(&AboutLayout::Spec(controls[i].control), &controls[i]);
+        EXPECT_EQ(&AboutLayout::Entry(controls[i].control), &controls[i]);
     }
 }
 
@@ -67,10 +67,10 @@ TEST(AboutLayout, ContactControlsArePlacedInsideTheGroupBox)
     };
     for (const Case& c : cases) {
         const AboutLayout::Rect r = AboutLayout::FormBounds(c.control);
-        EXPECT_EQ(r.left, c.left) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(r.top, c.top) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(r.width, c.width) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(r.height, c.height) << AboutLayout::Spec(c.control).name;
+        EXPECT_EQ(r.left, c.left) << AboutLayout::Entry(c.control).name;
+        EXPECT_EQ(r.top, c.top) << AboutLayout::Entry(c.control).name;
+        EXPECT_EQ(r.width, c.width) << AboutLayout::Entry(c.control).name;
+        EXPECT_EQ(r.height, c.height) << AboutLayout::Entry(c.control).name;
     }
 }
 
@@ -83,13 +83,13 @@ TEST(AboutLayout, OverlappingPicturesAreDrawnTogetherInCreationOrder)
     const AboutLayout::Layout layout = AboutLayout::FormLayout();
     for (AboutControl member : titleStack)
         EXPECT_EQ(AboutLayout::LayersOver(member, layout), titleStack)
-            << AboutLayout::Spec(member).name;
+            << AboutLayout::Entry(member).name;
 
     // Labels that touch nothing paint only themselves.
     for (AboutControl alone : {C::lblVersion, C::lblCopyright, C::lblFreeSoftware, C::lblMail,
                                C::lblURL, C::hlblMail, C::hlblURL})
         EXPECT_EQ(AboutLayout::LayersOver(alone, layout), std::vector<AboutControl>{alone})
-            << AboutLayout::Spec(alone).name;
+            << AboutLayout::Entry(alone).name;
 
     // The system draws the group box and the button itself.
     EXPECT_TRUE(AboutLayout::LayersOver(C::gbContact, layout).empty());
@@ -150,15 +150,15 @@ TEST(AboutLayout, EveryLineFitsBetweenItsNeighbours)
     EXPECT_LE(version.Bottom(), notice.top);
     EXPECT_LE(notice.Bottom(), freeLine.top);
     EXPECT_LE(freeLine.Bottom(), group.top);
-    for (const auto& spec : AboutLayout::Controls()) {
-        const AboutLayout::Rect r = AboutLayout::FormBounds(spec.control);
+    for (const auto& entry : AboutLayout::Controls()) {
+        const AboutLayout::Rect r = AboutLayout::FormBounds(entry.control);
         // The version and bottom title labels reach one pixel past the
         // form's edges, as the form has them; their text is centred well
         // inside.
-        EXPECT_GE(r.left, -1) << spec.name;
-        EXPECT_LE(r.Right(), AboutLayout::kClientWidth + 1) << spec.name;
-        EXPECT_GE(r.top, 0) << spec.name;
-        EXPECT_LE(r.Bottom(), AboutLayout::kClientHeight) << spec.name;
+        EXPECT_GE(r.left, -1) << entry.name;
+        EXPECT_LE(r.Right(), AboutLayout::kClientWidth + 1) << entry.name;
+        EXPECT_GE(r.top, 0) << entry.name;
+        EXPECT_LE(r.Bottom(), AboutLayout::kClientHeight) << entry.name;
     }
 }
 

@@ -250,7 +250,7 @@ TEST_F(AboutBoxTest, ControlsLieWhereTheFormPutsThem)
         {C::btnOK, "Button", "OK", {165, 260, 165 + 75, 260 + 25}},
     };
     for (const Case& c : cases) {
-        const char* name = AboutLayout::Spec(c.control).name;
+        const char* name = AboutLayout::Entry(c.control).name;
         const HWND control = Control(c.control);
         ASSERT_NE(control, nullptr) << name;
         EXPECT_EQ(GetParent(control), Form());
@@ -272,7 +272,7 @@ TEST_F(AboutBoxTest, ControlsLieWhereTheFormPutsThem)
         // fonts did grows away from its aligned edge; none of the text's ink
         // is cut off.
         const TextInk ink = InkOf(control);
-        const AboutLayout::Align align = AboutLayout::Spec(c.control).align;
+        const AboutLayout::Align align = AboutLayout::Entry(c.control).align;
         EXPECT_EQ(at.top, c.bounds.top) << name;
         EXPECT_GE(width, tableWidth) << name;
         EXPECT_GE(height, tableHeight) << name;
@@ -299,16 +299,16 @@ TEST_F(AboutBoxTest, ControlsLieWhereTheFormPutsThem)
 TEST_F(AboutBoxTest, ControlsStackInCreationOrderAndOnlyOkTakesTheKeyboard)
 {
     std::vector<HWND> expected;
-    for (const auto& spec : AboutLayout::Controls())
-        expected.push_back(Control(spec.control));
+    for (const auto& entry : AboutLayout::Controls())
+        expected.push_back(Control(entry.control));
     std::vector<HWND> stacked;
     for (HWND child = GetWindow(Form(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         stacked.push_back(child);
     EXPECT_EQ(stacked, expected);
 
-    for (const auto& spec : AboutLayout::Controls()) {
-        const LONG style = GetWindowLongA(Control(spec.control), GWL_STYLE);
-        EXPECT_EQ((style & WS_TABSTOP) != 0, spec.control == C::btnOK) << spec.name;
+    for (const auto& entry : AboutLayout::Controls()) {
+        const LONG style = GetWindowLongA(Control(entry.control), GWL_STYLE);
+        EXPECT_EQ((style & WS_TABSTOP) != 0, entry.control == C::btnOK) << entry.name;
     }
 
     // Focus given to the form goes on to OK, so the space bar presses it.
@@ -346,9 +346,9 @@ TEST_F(AboutBoxTest, FontsOfTheTitleVersionLinksAndForm)
     for (const Case& c : cases) {
         const LOGFONTW font = FontOf(Control(c.control));
         const std::wstring face = c.face ? c.face : formFont.lfFaceName;
-        EXPECT_EQ(std::wstring(font.lfFaceName), face) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(font.lfHeight, c.height) << AboutLayout::Spec(c.control).name;
-        EXPECT_EQ(font.lfWeight >= FW_BOLD, c.bold) << AboutLayout::Spec(c.control).name;
+        EXPECT_EQ(std::wstring(font.lfFaceName), face) << AboutLayout::Entry(c.control).name;
+        EXPECT_EQ(font.lfHeight, c.height) << AboutLayout::Entry(c.control).name;
+        EXPECT_EQ(font.lfWeight >= FW_BOLD, c.bold) << AboutLayout::Entry(c.control).name;
     }
 }
 
@@ -398,7 +398,7 @@ TEST_F(AboutBoxTest, LinksTurnVioletUnderThePointerAndBlueWhenItLeaves)
     for (AboutControl link : {C::hlblMail, C::hlblURL}) {
         const AboutControl other = link == C::hlblMail ? C::hlblURL : C::hlblMail;
         const HWND hwnd = Control(link);
-        SCOPED_TRACE(AboutLayout::Spec(link).name);
+        SCOPED_TRACE(AboutLayout::Entry(link).name);
 
         auto before = Picture(hwnd);
         EXPECT_GT(before->Count(kBlue), 0);
@@ -433,8 +433,8 @@ TEST_F(AboutBoxTest, OnlyTheLinksShowTheHandCursor)
         SetCursor(nullptr);
         SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-        const bool isLink = AboutLayout::Spec(control).kind == AboutLayout::Kind::kLink;
-        EXPECT_EQ(GetCursor() == hand, isLink) << AboutLayout::Spec(control).name;
+        const bool isLink = AboutLayout::Entry(control).kind == AboutLayout::Kind::kLink;
+        EXPECT_EQ(GetCursor() == hand, isLink) << AboutLayout::Entry(control).name;
     }
 }
 
@@ -455,7 +455,7 @@ TEST_F(AboutBoxTest, LinkClicksHandTheirTargetsToTheShell)
         const HWND hwnd = Control(c.clicked);
         SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
         SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-        EXPECT_EQ(opened_, c.opened) << AboutLayout::Spec(c.clicked).name;
+        EXPECT_EQ(opened_, c.opened) << AboutLayout::Entry(c.clicked).name;
     }
 }
 
