@@ -198,13 +198,16 @@ class Volume(TrayTestCase):
             time.sleep(1.0)
         return max(rms for _, rms in e2e.audio_levels(path)["windows"])
 
-    def test_20_percent_from_100_percent_is_stored_after_the_fade_and_heard_30_db_down(self):
+    def setUp(self):
+        super().setUp()
         # The left button only, so that opening the menu plays nothing.
         self.stage.add_skin(fx.make_skin("Bomb", down={
             "images": [fx.framed_image(40, 30, (0, 0, 0), (250, 200, 0))],
             "frames": [(0, 255, 400, 0, 0)],
             "sound": fx.tone(0.4),
         }))
+
+    def test_20_percent_from_100_percent_is_stored_after_the_fade_and_heard_30_db_down(self):
         self.start_kablam({"SkinL": "Bomb", "SkinR": "", "Volume": "0"})
         full = self.loudest_click()
         self.assertGreater(full, 0.05, "the tone at full volume")
@@ -219,6 +222,21 @@ class Volume(TrayTestCase):
         drop = 20 * math.log10(full / quiet)
         e2e.trace("volume 0 -> -3000: RMS %.4f -> %.5f, %.1f dB down" % (full, quiet, drop))
         self.assertAlmostEqual(drop, 30.0, delta=3.0)
+
+    def test_disable_sound_keeps_effects_but_silences_them(self):
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "", "Volume": "0"})
+        self.assertGreater(self.loudest_click(), 0.05, "heard before")
+
+        self.choose("Disable sound")
+        self.wait_for_setting("DisableSound", "1")
+        time.sleep(1.0)  # the menu click's own sound has ended
+        # loudest_click waits for the effect window: effects still show.
+        self.assertLess(self.loudest_click(), 0.0005, "silent while sound is disabled")
+
+        self.choose("Disable sound")
+        self.wait_for_setting("DisableSound", "0")
+        time.sleep(1.0)
+        self.assertGreater(self.loudest_click(), 0.05, "heard again")
 
 
 class SkinSwitch(TrayTestCase):
