@@ -7,37 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "fake_images.h"
 #include "launch/ClickState.h"
 #include "skins/SkinEffect.h"
 
 namespace fixtures {
 
-class FakeImage : public SkinImage {
-public:
-    FakeImage(int32_t width, int32_t height, uint32_t key)
-        : width_(width), height_(height), key_(key)
-    {
-    }
-    int32_t Width() const override { return width_; }
-    int32_t Height() const override { return height_; }
-    uint32_t KeyColour() const override { return key_; }
-
-private:
-    int32_t width_;
-    int32_t height_;
-    uint32_t key_;
-};
-
-class FakeAeroImage : public AeroImage {
-public:
-    FakeAeroImage(int32_t width, int32_t height) : width_(width), height_(height) {}
-    int32_t Width() const override { return width_; }
-    int32_t Height() const override { return height_; }
-
-private:
-    int32_t width_;
-    int32_t height_;
-};
+using fakes::FakeAeroImage;
+using fakes::FakeImage;
 
 class FakeSurface : public AeroSurface {};
 

@@ -11,32 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "fake_images.h"
 #include "skins/SkinLoader.h"
 
 namespace skintest {
 
-class FakeImage final : public SkinImage {
-public:
-    FakeImage(int32_t width, int32_t height) : width_(width), height_(height) {}
-    int32_t Width() const override { return width_; }
-    int32_t Height() const override { return height_; }
-    uint32_t KeyColour() const override { return 0x00FF00FFu; }
-
-private:
-    int32_t width_;
-    int32_t height_;
-};
-
-class FakeAeroImage final : public AeroImage {
-public:
-    FakeAeroImage(int32_t width, int32_t height) : width_(width), height_(height) {}
-    int32_t Width() const override { return width_; }
-    int32_t Height() const override { return height_; }
-
-private:
-    int32_t width_;
-    int32_t height_;
-};
+using fakes::FakeAeroImage;
+using fakes::FakeImage;
 
 class FakeAeroSurface final : public AeroSurface {
 public:
