@@ -26,8 +26,7 @@ else()
         DEPENDS Kablam Pling kablam_icon ${help_files} ${icon}
                 ${PROJECT_SOURCE_DIR}/tools/package.sh
                 ${CMAKE_CURRENT_SOURCE_DIR}/Kablam.nsi
-                ${PROJECT_SOURCE_DIR}/tools/skingen.py
-                ${PROJECT_SOURCE_DIR}/tools/skinformats.py
+                ${KABLAM_SKINGEN_SOURCES}
                 ${PROJECT_SOURCE_DIR}/README.md
                 ${PROJECT_SOURCE_DIR}/LICENSE
         COMMENT "Packaging Kablam ${PROJECT_VERSION}: portable zip and installer"

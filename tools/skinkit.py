@@ -1,0 +1,78 @@
+"""What every generated skin is made of: the `Skin` folder model and the
+small sound helpers the skins share."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import skinformats as fmt  # noqa: E402
+
+RATE = 22050
+
+
+class Skin:
+    """One skin folder: its config.ini sections and its other files."""
+
+    def __init__(self, name):
+        self.name = name
+        self.config = {}  # section -> {key: value}, written in order
+        self.files = {}  # relative path (forward slashes) -> bytes
+
+    def write(self, folder):
+        """Writes the skin into `folder` (created when missing)."""
+        os.makedirs(folder, exist_ok=True)
+        for relative, data in self.files.items():
+            path = os.path.join(folder, *relative.split("/"))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as out:
+                out.write(data)
+        with open(os.path.join(folder, "config.ini"), "wb") as out:
+            out.write(fmt.encode_ini(self.config))
+
+    def add_phase(self, suffix, images, frames, sound=None, sound_options=None, frame_options=None,
+                  image_options=None):
+        """Adds the IMAGE, SOUND and FRAME sections of one phase.
+
+        images: [(file name, bytes)]; frames: [(image, alpha, time, move x,
+        move y)]; sound: (file name, bytes) or None; the option mappings add
+        keys in order (SOUND keys after Play and WavFile, FRAME keys after
+        Num and the steps).
+        """
+        image_section = {"Num": str(len(images))}
+        image_section.update(image_options or {})
+        for index, (name, data) in enumerate(images):
+            image_section[str(index)] = name
+            self.files[name] = data
+        self.config["IMAGE" + suffix] = image_section
+
+        sound_section = {"Play": "1" if sound else "0"}
+        if sound:
+            sound_section["WavFile"] = sound[0]
+            self.files[sound[0]] = sound[1]
+        sound_section.update(sound_options or {})
+        self.config["SOUND" + suffix] = sound_section
+
+        frame_section = {"Num": str(len(frames))}
+        for index, step in enumerate(frames):
+            frame_section[str(index)] = ",".join(str(item) for item in step)
+        frame_section.update(frame_options or {})
+        self.config["FRAME" + suffix] = frame_section
+
+
+# --- Sound synthesis --------------------------------------------------------
+
+
+def fade_edges(samples, fade_in, fade_out):
+    """Ramps the ends to silence so the sound starts and stops without a click."""
+    count = len(samples)
+    for i in range(min(fade_in, count)):
+        samples[i] *= i / fade_in
+    for i in range(min(fade_out, count)):
+        samples[count - 1 - i] *= i / fade_out
+    return samples
+
+
+def normalise(samples, peak):
+    loudest = max(abs(s) for s in samples) or 1.0
+    return [s * peak / loudest for s in samples]
