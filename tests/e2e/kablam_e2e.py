@@ -473,6 +473,28 @@ class Desktop:
     def post(self, hwnd, message, wparam=0, lparam=0):
         self.probe.run("post", hwnd, message, wparam, lparam)
 
+    # Notification area and popup menus.
+
+    def tray_icon_present(self, hwnd, icon_id):
+        """Whether the desktop's notification area has icon `icon_id` of window `hwnd`."""
+        return next(r for r in self.probe.run("tray", hwnd, icon_id) if r.kind == "tray")["present"] == "1"
+
+    def delete_tray_icon(self, hwnd, icon_id):
+        """Removes the icon as a restarting shell loses it; the record's
+        `present` says whether the shell still has it afterwards."""
+        return next(r for r in self.probe.run("tray-delete", hwnd, icon_id) if r.kind == "tray-deleted")
+
+    def broadcast_taskbar_created(self, hwnd):
+        """Posts the shell's "TaskbarCreated" message to the window."""
+        self.probe.run("taskbar-created", hwnd)
+
+    def menu_items(self, hwnd):
+        """The items of the popup menu that window `hwnd` (class "#32768")
+        shows, submenus included, depth first: records with `path` ("3.1" is
+        the second item of the fourth item's submenu), `caption` and the flags
+        `separator`, `radio`, `checked`, `grayed` and `submenu` ("0" or "1")."""
+        return [r for r in self.probe.run("menu", hwnd) if r.kind == "item"]
+
     # Mouse, screen and cursor.
 
     def cursor(self):
@@ -484,6 +506,9 @@ class Desktop:
 
     def mouse_down(self, x, y, button=1):
         self._xdotool("mousemove", x, y, "mousedown", button)
+
+    def move_mouse(self, x, y):
+        self._xdotool("mousemove", x, y)
 
     def mouse_up(self, button=1):
         self._xdotool("mouseup", button)
@@ -506,6 +531,12 @@ class Desktop:
         data = subprocess.run(["convert", picture, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "rgb:-"],
                               check=True, capture_output=True, timeout=60).stdout
         return tuple(data[:3])
+
+    @staticmethod
+    def region(picture, left, top, width, height):
+        """The RGB bytes of a rectangle of a picture file, row by row."""
+        return subprocess.run(["convert", picture, "-crop", "%dx%d+%d+%d" % (width, height, left, top),
+                               "-depth", "8", "rgb:-"], check=True, capture_output=True, timeout=60).stdout
 
     # Ending.
 

@@ -13,6 +13,9 @@ from kablam_e2e import setUpModule, tearDownModule  # noqa: F401 - unittest find
 
 # The tray icon sits at the right end of the virtual desktop's taskbar.
 TRAY_ICON = (e2e.DESKTOP_SIZE[0] - 11, e2e.DESKTOP_SIZE[1] - 10)
+TRAY_ICON_ID = 718
+# The square around TRAY_ICON that the 16 x 16 icon is drawn in.
+TRAY_ICON_AREA = (TRAY_ICON[0] - 10, TRAY_ICON[1] - 10, 20, 20)
 
 # Wine's menu metrics: a 3-pixel frame, 16-pixel items, 9-pixel separators.
 MENU_FRAME = 3
@@ -26,6 +29,7 @@ VOLUME_ITEMS = ["100%", "80%", "60%", "40%", "20%"]
 SIZE_ITEMS = ["200%", "180%", "160%", "140%", "120%", "100%", "80%", "60%", "40%", "20%"]
 
 MENU_CLASS = "#32768"
+WM_CANCELMODE = 0x001F
 PRESS_POINT = (400, 300)
 START_TIMEOUT = 60
 
@@ -91,6 +95,21 @@ class TrayTestCase(e2e.DesktopTestCase):
         """Right-click on the tray icon; returns the popup menu's rect."""
         self.desktop.click(*TRAY_ICON, button=3, hold=0.1)
         return self.desktop.wait_for(lambda: next(iter(self.menus()), None), 20, "the tray menu").rect("rect")
+
+    def close_menu(self):
+        """Closes the menu without a choice. Keys typed into the X server do
+        not reach it, and a click beside it would start an effect; Wine ends
+        a menu when its owner gets WM_CANCELMODE."""
+        self.desktop.post(self.main["hwnd"], WM_CANCELMODE)
+        self.desktop.wait_for(lambda: not self.menus(), 10, "the menu to close")
+
+    def read_menu(self):
+        """Opens the tray menu, reads its items and closes it again: the
+        items by path, separators left out."""
+        self.open_menu()
+        items = self.desktop.menu_items(self.menus()[0]["hwnd"])
+        self.close_menu()
+        return {item["path"]: item for item in items if item["separator"] == "0"}
 
     def click_item(self, caption, submenu_items=None, item=None):
         """Opens the menu and clicks an item; with submenu_items, hovers over
@@ -186,6 +205,92 @@ class Commands(TrayTestCase):
         self.click_item("Exit")
         self.assertEqual(self.kablam.wait(15), 0)
         self.assertEqual(self.desktop.windows(class_name=fx.MAIN_CLASS), [])
+
+class ShellRestart(TrayTestCase):
+
+    def tray_area(self):
+        """The RGB bytes of the square where the tray icon is drawn."""
+        picture = self.desktop.screenshot(self.stage.path("tray.png"))
+        return self.desktop.region(picture, *TRAY_ICON_AREA)
+
+    @staticmethod
+    def colours(area):
+        return set(zip(area[0::3], area[1::3], area[2::3]))
+
+    def test_icon_comes_back_after_taskbar_created_and_still_opens_the_menu(self):
+        self.stage.add_skin(framed_skin("Bomb", (40, 30), (0, 0, 0), (250, 200, 0)))
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
+        hwnd = self.main["hwnd"]
+        self.assertTrue(self.desktop.tray_icon_present(hwnd, TRAY_ICON_ID))
+        shown = self.tray_area()
+        self.assertGreater(len(self.colours(shown)), 4, "the icon is drawn")
+
+        # What a shell that restarts loses.
+        deleted = self.desktop.delete_tray_icon(hwnd, TRAY_ICON_ID)
+        self.assertEqual((deleted["deleted"], deleted["present"]), ("1", "0"))
+
+        def changed():
+            area = self.tray_area()
+            return area if area != shown else None
+
+        # Wine's taskbar hides with its last icon: the spot shows the bare desktop.
+        empty = self.desktop.wait_for(changed, 10, "the icon to go")
+        self.assertEqual(len(self.colours(empty)), 1, "nothing drawn there")
+        self.assertTrue(self.desktop.is_running(self.kablam.pid))
+
+        self.desktop.broadcast_taskbar_created(hwnd)
+        self.desktop.wait_for(lambda: self.desktop.tray_icon_present(hwnd, TRAY_ICON_ID), 10, "the icon back")
+        self.desktop.wait_for(lambda: self.tray_area() == shown, 10, "the same icon drawn at the same spot")
+
+        top = [item["caption"].replace("&", "") for item in self.read_menu().values() if item["level"] == "1"]
+        self.assertEqual(top, [caption for caption in MAIN_ITEMS if caption])
+
+
+class MenuChecks(TrayTestCase):
+    """The check marks as the menu carries them, read from inside Kablam."""
+
+    def setUp(self):
+        super().setUp()
+        self.stage.add_skin(framed_skin("Bomb", (40, 30), (0, 0, 0), (250, 200, 0)))
+
+    @staticmethod
+    def submenu(items, caption):
+        """The items of the top-level submenu `caption`, in order."""
+        parent = next(path for path, item in items.items() if item["level"] == "1" and item["caption"] == caption)
+        return [item for path, item in sorted(items.items(), key=lambda entry: [int(n) for n in entry[0].split(".")])
+                if path.startswith(parent + ".")]
+
+    def assert_radio_group(self, items, caption, checked):
+        """Every item of the submenu is a radio item; `checked` alone is checked."""
+        group = self.submenu(items, caption)
+        self.assertTrue(group, caption)
+        self.assertEqual([(i["caption"], i["radio"]) for i in group], [(i["caption"], "1") for i in group], caption)
+        self.assertEqual([i["caption"] for i in group if i["checked"] == "1"], [checked], caption)
+
+    def assert_check_item(self, items, caption, checked):
+        item = next(i for i in items.values() if i["level"] == "1" and i["caption"] == caption)
+        self.assertEqual((item["radio"], item["checked"]), ("0", "1" if checked else "0"), caption)
+
+    def test_checks_follow_kablam_ini_and_the_size_check_moves_when_another_is_chosen(self):
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "", "ImageSize": "200", "Volume": "-3000",
+                           "Disable": "1", "DisableSound": "0"})
+        items = self.read_menu()
+        self.assertEqual([i["caption"] for i in self.submenu(items, "&Volume")], ["&" + c for c in VOLUME_ITEMS])
+        self.assertEqual([i["caption"] for i in self.submenu(items, "&Image Size")], ["&" + c for c in SIZE_ITEMS])
+        self.assert_check_item(items, "&Disable", True)
+        self.assert_check_item(items, "Disable &sound", False)
+        for caption, checked in (("&Volume", "&20%"), ("&Image Size", "&200%"),
+                                 ("Skin (&Left Button)", "Bomb"), ("Skin (&Right Button)", "(none)")):
+            self.assert_radio_group(items, caption, checked)
+        self.assertEqual([i["caption"] for i in items.values() if i["grayed"] == "1"], [], "nothing is grayed")
+
+        self.choose("Image Size", SIZE_ITEMS, "40%")
+        self.wait_for_setting("ImageSize", "40")
+        items = self.read_menu()
+        self.assert_radio_group(items, "&Image Size", "&40%")
+        self.assert_radio_group(items, "&Volume", "&20%")
+        self.assert_check_item(items, "&Disable", True)
+
 
 class Volume(TrayTestCase):
 

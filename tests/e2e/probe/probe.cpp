@@ -26,6 +26,12 @@
 //   cursor                   the cursor position
 //   image PATH               decode an image as the program would: with
 //                            LoadImage for a BMP, with GDI+ for any file
+//   tray HWND [ID]           whether the notification area has the icon ID
+//                            (default 718) of window HWND
+//   tray-delete HWND [ID]    remove that icon, as a restarting shell loses it
+//   taskbar-created HWND     post the shell's "TaskbarCreated" message
+//   menu HWND                every item of the popup menu that window HWND
+//                            (class "#32768") shows, submenus included
 //
 // Records: a kind, then tab-separated key=value fields. Values escape
 // backslash, tab, CR and LF as \\ \t \r \n, so captions survive intact.
@@ -33,8 +39,12 @@
 // success, 1 when the command could not be carried out, 2 on bad usage.
 
 #include <windows.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
+#include "tests/e2e/probe/MenuReader.h"
+
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -799,11 +809,218 @@ int CommandImage(int argc, char** argv) {
     return kExitOk;
 }
 
+// --- Notification area -------------------------------------------------------
+
+// Kablam's icon id.
+constexpr UINT kDefaultTrayIconId = 718;
+
+bool ParseTrayIcon(int argc, char** argv, HWND& window, UINT& id) {
+    long long value = kDefaultTrayIconId;
+    if (argc < 1 || argc > 2 || !ParseWindow(argv[0], window) || (argc == 2 && !ParseNumber(argv[1], value))) {
+        return false;
+    }
+    id = static_cast<UINT>(value);
+    return true;
+}
+
+NOTIFYICONDATAA TrayIconRecord(HWND window, UINT id) {
+    NOTIFYICONDATAA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = id;
+    return data;
+}
+
+// The shell answers a modify that changes nothing with success only for an
+// icon it has: that is the question "is it there?" without side effects.
+bool TrayIconPresent(HWND window, UINT id) {
+    NOTIFYICONDATAA data = TrayIconRecord(window, id);
+    return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+int CommandTray(int argc, char** argv) {
+    HWND window = nullptr;
+    UINT id = 0;
+    if (!ParseTrayIcon(argc, argv, window, id)) return kExitUsage;
+    Record("tray")
+        .Add("hwnd", HandleText(window))
+        .Add("id", static_cast<unsigned long>(id))
+        .Add("present", TrayIconPresent(window, id) ? 1 : 0)
+        .Print();
+    return kExitOk;
+}
+
+// The shell keeps icons by window and id, whichever process asks: the probe
+// removes Kablam's icon as a shell that restarts would lose it.
+int CommandTrayDelete(int argc, char** argv) {
+    HWND window = nullptr;
+    UINT id = 0;
+    if (!ParseTrayIcon(argc, argv, window, id)) return kExitUsage;
+    NOTIFYICONDATAA data = TrayIconRecord(window, id);
+    const bool deleted = Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
+    Record("tray-deleted")
+        .Add("hwnd", HandleText(window))
+        .Add("id", static_cast<unsigned long>(id))
+        .Add("deleted", deleted ? 1 : 0)
+        .Add("present", TrayIconPresent(window, id) ? 1 : 0)
+        .Print();
+    return deleted ? kExitOk : kExitFailed;
+}
+
+// What a starting shell broadcasts to every top-level window, sent to one.
+int CommandTaskbarCreated(int argc, char** argv) {
+    HWND window = nullptr;
+    if (argc != 1 || !ParseWindow(argv[0], window)) return kExitUsage;
+    const UINT message = RegisterWindowMessageA("TaskbarCreated");
+    if (message == 0 || !PostMessageA(window, message, 0, 0)) {
+        Fail("PostMessage");
+        return kExitFailed;
+    }
+    Record("posted").Add("hwnd", HandleText(window)).Add("message", static_cast<unsigned long>(message)).Print();
+    return kExitOk;
+}
+
+// --- Popup menus -------------------------------------------------------------
+
+class UniqueHook {
+public:
+    explicit UniqueHook(HHOOK hook) : hook_(hook) {}
+    ~UniqueHook() {
+        if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    }
+    UniqueHook(const UniqueHook&) = delete;
+    UniqueHook& operator=(const UniqueHook&) = delete;
+    HHOOK Get() const { return hook_; }
+
+private:
+    HHOOK hook_;
+};
+
+class UniqueLibrary {
+public:
+    explicit UniqueLibrary(HMODULE module) : module_(module) {}
+    ~UniqueLibrary() {
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+    UniqueLibrary(const UniqueLibrary&) = delete;
+    UniqueLibrary& operator=(const UniqueLibrary&) = delete;
+    HMODULE Get() const { return module_; }
+
+private:
+    HMODULE module_;
+};
+
+class MappedView {
+public:
+    explicit MappedView(void* view) : view_(view) {}
+    ~MappedView() {
+        if (view_ != nullptr) UnmapViewOfFile(view_);
+    }
+    MappedView(const MappedView&) = delete;
+    MappedView& operator=(const MappedView&) = delete;
+    void* Get() const { return view_; }
+
+private:
+    void* view_;
+};
+
+std::string ProbeFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length < MAX_PATH ? length : 0);
+    const size_t slash = folder.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+std::string ItemPath(const menu_reader::Item& item) {
+    std::string path;
+    for (int level = 0; level < item.depth && level < menu_reader::kMaxDepth; ++level) {
+        if (level > 0) path += '.';
+        path += std::to_string(item.path[level]);
+    }
+    return path;
+}
+
+// Reads the menu inside its owner (see MenuReader.h): a hook on the menu
+// window's thread copies the items into a mapping named after this process.
+int CommandMenu(int argc, char** argv) {
+    HWND window = nullptr;
+    if (argc != 1 || !ParseWindow(argv[0], window)) return kExitUsage;
+    DWORD_PTR menu = 0;
+    if (!SendMessageTimeoutA(window, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 5000, &menu) || menu == 0) {
+        Fail("MN_GETHMENU");
+        return kExitFailed;
+    }
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+
+    const std::string mappingName = menu_reader::kMappingPrefix + std::to_string(GetCurrentProcessId());
+    UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                            sizeof(menu_reader::Result), mappingName.c_str()));
+    if (!mapping.Valid()) {
+        Fail("CreateFileMapping");
+        return kExitFailed;
+    }
+    MappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(menu_reader::Result)));
+    auto* result = static_cast<menu_reader::Result*>(view.Get());
+    if (result == nullptr) {
+        Fail("MapViewOfFile");
+        return kExitFailed;
+    }
+
+    UniqueLibrary library(LoadLibraryA((ProbeFolder() + menu_reader::kDllName).c_str()));
+    const auto hookProc = library.Get() != nullptr ? Proc<HOOKPROC>(library.Get(), menu_reader::kHookName) : nullptr;
+    if (hookProc == nullptr) {
+        Fail("LoadLibrary");
+        return kExitFailed;
+    }
+    {
+        UniqueHook hook(SetWindowsHookExA(WH_CALLWNDPROC, hookProc, library.Get(), thread));
+        if (hook.Get() == nullptr) {
+            Fail("SetWindowsHookEx");
+            return kExitFailed;
+        }
+        // Sent, not posted: the hook has run when the call returns.
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(window, RegisterWindowMessageA(menu_reader::kMessageName), menu,
+                            static_cast<LPARAM>(GetCurrentProcessId()), SMTO_ABORTIFHUNG, 5000, &ignored);
+    }
+    if (InterlockedCompareExchange(&result->done, 0, 0) == 0) {
+        Record("error").Add("what", "menu hook did not run").Print();
+        return kExitFailed;
+    }
+    const int count = result->count < 0 ? 0 : std::min<int>(result->count, menu_reader::kMaxItems);
+    for (int i = 0; i < count; ++i) {
+        const menu_reader::Item& item = result->items[i];
+        const char* end = std::find(item.caption, item.caption + sizeof item.caption, '\0');
+        const std::string caption(item.caption, end);
+        Record("item")
+            .Add("path", ItemPath(item))
+            .Add("level", item.depth)
+            .Add("caption", caption)
+            .Add("separator", (item.type & MFT_SEPARATOR) != 0 ? 1 : 0)
+            .Add("radio", (item.type & MFT_RADIOCHECK) != 0 ? 1 : 0)
+            .Add("checked", (item.state & MFS_CHECKED) != 0 ? 1 : 0)
+            .Add("grayed", (item.state & MFS_GRAYED) != 0 ? 1 : 0)
+            .Add("submenu", item.hasSubmenu)
+            .Add("type", Format("0x%08X", item.type))
+            .Add("state", Format("0x%08X", item.state))
+            .Print();
+    }
+    Record("menu")
+        .Add("hwnd", HandleText(window))
+        .Add("hmenu", HandleText(reinterpret_cast<void*>(menu)))
+        .Add("items", count)
+        .Add("complete", static_cast<int>(result->complete))
+        .Print();
+    return result->complete ? kExitOk : kExitFailed;
+}
+
 // --- Entry -----------------------------------------------------------------
 
 int Usage() {
     std::fputs("usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\n"
-               "commands: hold release desktop windows boxes press post start wait kill processes cursor image\n",
+               "commands: hold release desktop windows boxes press post start wait kill processes cursor image\n"
+               "          tray tray-delete taskbar-created menu\n",
                stderr);
     return kExitUsage;
 }
@@ -838,5 +1055,9 @@ int main(int argc, char** argv) {
     if (command == "press") return CommandPress(restCount, rest);
     if (command == "post") return CommandPost(restCount, rest);
     if (command == "cursor") return CommandCursor();
+    if (command == "tray") return CommandTray(restCount, rest);
+    if (command == "tray-delete") return CommandTrayDelete(restCount, rest);
+    if (command == "taskbar-created") return CommandTaskbarCreated(restCount, rest);
+    if (command == "menu") return CommandMenu(restCount, rest);
     return Usage();
 }
