@@ -189,7 +189,15 @@ void TBombWindow::timerChaseTimer()
 {
     const RECT rc = WindowRect();
     const ScreenPoint topLeft = ChaseCursor(*this, ScreenPoint{rc.left, rc.top}, CursorPosition());
+    if (topLeft == ScreenPoint{rc.left, rc.top})
+        return;
     MoveTo(topLeft.x, topLeft.y);
+    // Dragged along by the cursor is moved too: the side's release effect
+    // starts where this window is now, not where its script last put it.
+    if (ReportsCentre(*this)) {
+        const SIZE client = ClientSize();
+        host_.DownCentre(iSide) = WindowCentre(topLeft, client.cx, client.cy);
+    }
 }
 
 void TBombWindow::EndEffect()

@@ -90,6 +90,12 @@ ScreenPoint ChaseCursor(BombWindowState& window, ScreenPoint windowTopLeft, Scre
     return moved;
 }
 
+ScreenPoint WindowCentre(ScreenPoint topLeft, int32_t clientWidth, int32_t clientHeight)
+{
+    return ScreenPoint{SaturateInt32(int64_t{topLeft.x} + clientWidth / 2),
+                       SaturateInt32(int64_t{topLeft.y} + clientHeight / 2)};
+}
+
 std::optional<size_t> FrameImageIndex(int32_t image, int32_t ptnOffset, size_t imageCount)
 {
     const int64_t index = int64_t{image} + ptnOffset;

@@ -75,6 +75,10 @@ bool ReportsCentre(const BombWindowState& window);
 // cursor's movement since the last tick; remembers the cursor.
 ScreenPoint ChaseCursor(BombWindowState& window, ScreenPoint windowTopLeft, ScreenPoint cursor);
 
+// The centre of a window at topLeft with the given client size, as a
+// reporting press window publishes it.
+ScreenPoint WindowCentre(ScreenPoint topLeft, int32_t clientWidth, int32_t clientHeight);
+
 // The index into the effect's image set of a step's image, or nothing when
 // it lies outside the set (never index past the images).
 std::optional<size_t> FrameImageIndex(int32_t image, int32_t ptnOffset, size_t imageCount);

@@ -118,13 +118,19 @@ class PressEffectWindow(EffectTestCase):
 
 class HeldPressAndRelease(EffectTestCase):
 
-    def run_hold(self, initial_pos, press_frames):
+    def run_hold(self, initial_pos, press_frames, chase_to=None):
         """Holds a press past its script, releases it, and returns the press
-        window's last state and the release window's first."""
+        window's first and last states and the release window's first.
+
+        With chase_to, the press effect follows the cursor, which moves there
+        while the button is held."""
+        press_options = {"AdjustX": "20", "AdjustY": "10", "EndAction": "1"}
+        if chase_to:
+            press_options["ChaseCursor"] = "1"
         skin = fx.make_skin("Hold%d" % initial_pos, down={
             "images": [fx.framed_image(40, 40, (0, 0, 0), (255, 255, 0))],
             "frames": press_frames,
-            "frame_options": {"AdjustX": "20", "AdjustY": "10", "EndAction": "1"},
+            "frame_options": press_options,
         }, up={
             "images": [fx.framed_image(60, 20, (0, 0, 0), (0, 255, 255))],
             "frames": [(0, 255, 3000, 0, 0)],
@@ -134,6 +140,8 @@ class HeldPressAndRelease(EffectTestCase):
 
         press = self.press_and_wait_for_effect((300, 300), release=False)
         try:
+            if chase_to:
+                self.desktop.move_mouse(*chase_to)
             time.sleep(1.5 + 0.3 * len(press_frames))  # well past its last step
             held = [w for w in fx.effect_windows(self.desktop, self.kablam.pid) if w["hwnd"] == press["hwnd"]]
             self.assertEqual(len(held), 1, "the press window holds until the release")
@@ -166,6 +174,14 @@ class HeldPressAndRelease(EffectTestCase):
         self.assertEqual(held.centre, (350, 335))
         self.assertEqual(release.size, (60, 20))
         self.assertEqual(release.centre, (350 - 5, 335 + 7))
+
+    def test_release_starts_where_the_cursor_dragged_a_chasing_press_window(self):
+        # No scripted movement at all: only the cursor moves the press window.
+        start, held, release = self.run_hold(2, [(0, 255, 300, 0, 0), (0, 255, 300, 0, 0)],
+                                             chase_to=(420, 360))
+        self.assertEqual(start.centre, (320, 310))
+        self.assertEqual(held.centre, (440, 370))
+        self.assertEqual(release.centre, (440 - 5, 370 + 7))
 
 
 class Sounds(EffectTestCase):

@@ -232,6 +232,13 @@ TEST(ChaseCursorTest, FollowsTheCursorMovementSinceTheLastTick)
         << "a still cursor leaves the window where its script put it";
 }
 
+TEST(WindowCentreTest, HalfTheClientFromTheCornerWithoutOverflow)
+{
+    EXPECT_EQ(WindowCentre({100, 200}, 41, 30), (ScreenPoint{120, 215}));
+    EXPECT_EQ(WindowCentre({-50, -10}, 40, 20), (ScreenPoint{-30, 0}));
+    EXPECT_EQ(WindowCentre({kMax - 5, kMax}, 40, 40), (ScreenPoint{kMax, kMax}));
+}
+
 TEST(FrameImageIndexTest, NeverPastTheImages)
 {
     EXPECT_EQ(FrameImageIndex(2, 10, 30), 12u);
