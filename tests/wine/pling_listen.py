@@ -108,6 +108,14 @@ def segment(samples, start, end):
     return samples[int(start * RATE):int(end * RATE)]
 
 
+def sounding(samples, start, end):
+    """Seconds of sound between start and end, dropouts left out: a loaded
+    machine stretches a sound by the silences it inserts, not by playing it
+    slower."""
+    loud = sum(1 for level in window_levels(segment(samples, start, end)) if level > SOUND_RMS)
+    return loud * WINDOW / RATE
+
+
 def pitch(samples):
     """Frequency in Hz from the median period between rising zero crossings,
     so that a dropout in the recording path spoils only a few periods."""
@@ -140,6 +148,9 @@ class Checks:
         if not condition:
             self.failures.append(message)
 
+    def within(self, value, low, high, what):
+        self.that(low <= value <= high, "%s: %.3f, expected %.3f..%.3f" % (what, value, low, high))
+
     def near(self, value, expected, tolerance, what):
         self.that(abs(value - expected) <= tolerance,
                   "%s: %.3f, expected %.3f +- %.3f" % (what, value, expected, tolerance))
@@ -158,8 +169,10 @@ def check_pitch(checks, samples, found):
     if len(found) != 2:
         return
     (a0, a1), (b0, b1) = found
-    checks.near(a1 - a0, 1.0, 0.1, "first sound's length (s)")
-    checks.near(b1 - b0, 0.5, 0.1, "second sound's length (s)")
+    # A loaded machine lets Wine's mixer run late and play on for up to a
+    # couple of its periods; it never plays a sound short.
+    checks.within(sounding(samples, a0, a1), 0.9, 1.2, "first sound's length (s)")
+    checks.within(sounding(samples, b0, b1), 0.4, 0.7, "second sound's length (s)")
     first = pitch(segment(samples, a0 + 0.1, a1 - 0.1))
     second = pitch(segment(samples, b0 + 0.1, b1 - 0.1))
     checks.near(first, 440, 4, "first sound's pitch (Hz)")
