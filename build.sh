@@ -27,6 +27,12 @@ packages=(
     cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-i686-posix mingw-w64-tools
     wine wine32:i386 wine64
+    # What Wine only recommends but the program and its tests rely on: its
+    # fonts (menu and about box metrics) and the X extensions behind layered
+    # windows, the cursor and the screen size.
+    fonts-wine fonts-liberation
+    libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386
+    libxinerama1:i386 libxcomposite1:i386 libxfixes3:i386 libxxf86vm1:i386
     xvfb xdotool x11-utils x11-xserver-utils imagemagick
     pulseaudio pulseaudio-utils sox
     fp-utils libchm-bin nsis zip
