@@ -122,6 +122,17 @@ def _clamp01(value):
     return 0.0 if value < 0.0 else 1.0 if value > 1.0 else value
 
 
+def clamp01(value):
+    """The value limited to 0..1."""
+    return _clamp01(value)
+
+
+def smoothstep(edge0, edge1, x):
+    """0 below edge0, 1 above edge1, an S-curve between."""
+    t = _clamp01((x - edge0) / (edge1 - edge0))
+    return t * t * (3.0 - 2.0 * t)
+
+
 def mix(a, b, t):
     """Linear mix of two colours (tuples of the same length)."""
     return tuple(x + (y - x) * t for x, y in zip(a, b))
@@ -234,6 +245,66 @@ class Picture:
 
         self.paint(cx, cy, radius + half + 1.0, shade)
 
+    def ellipse(self, cx, cy, rx, ry, colour_at, opacity=1.0):
+        """A filled, anti-aliased ellipse with semi-axes rx and ry.
+
+        colour_at(t, dx, dy) as for disc, t being 1 on the outline.
+        """
+        def shade(dx, dy, distance):
+            u, v = dx / rx, dy / ry
+            t = math.hypot(u, v)
+            # Distance to the outline, to first order: (t - 1) / |grad t|.
+            grad = math.hypot(u / rx, v / ry) / max(t, 1e-6)
+            coverage = _clamp01(0.5 - (t - 1.0) / max(grad, 1e-6))
+            if coverage <= 0.0:
+                return None
+            return colour_at(t, dx, dy), coverage * opacity
+
+        self.paint(cx, cy, max(rx, ry) + 1.0, shade)
+
+    def ellipse_ring(self, cx, cy, rx, ry, thickness, colour, opacity=1.0):
+        """An anti-aliased elliptical ring: a ripple seen at a slant.
+
+        colour may be a function of the angle, for shading round the ring.
+        """
+        half = thickness / 2.0
+
+        def shade(dx, dy, distance):
+            u, v = dx / rx, dy / ry
+            t = math.hypot(u, v)
+            grad = math.hypot(u / rx, v / ry) / max(t, 1e-6)
+            coverage = _clamp01(half - abs(t - 1.0) / max(grad, 1e-6) + 0.5)
+            if coverage <= 0.0:
+                return None
+            return (colour(math.atan2(dy, dx)) if callable(colour) else colour), coverage * opacity
+
+        self.paint(cx, cy, max(rx, ry) + half + 1.0, shade)
+
+    def polygon(self, points, colour, opacity=1.0):
+        """A filled, anti-aliased convex polygon; points in either winding."""
+        count = len(points)
+        area = sum(points[i][0] * points[(i + 1) % count][1] - points[(i + 1) % count][0] * points[i][1]
+                   for i in range(count))
+        sign = 1.0 if area > 0 else -1.0
+        edges = []
+        for i in range(count):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % count]
+            length = math.hypot(x1 - x0, y1 - y0) or 1e-6
+            # Outward normal, so that a positive distance lies outside.
+            edges.append((x0, y0, sign * (y1 - y0) / length, -sign * (x1 - x0) / length))
+        xs = [p[0] for p in points]
+        ys = [p[1] for p in points]
+        cx, cy = (min(xs) + max(xs)) / 2.0, (min(ys) + max(ys)) / 2.0
+        reach = max(max(xs) - min(xs), max(ys) - min(ys)) / 2.0 + 1.0
+
+        def shade(dx, dy, distance):
+            x, y = cx + dx, cy + dy
+            outside = max((x - x0) * nx + (y - y0) * ny for x0, y0, nx, ny in edges)
+            coverage = _clamp01(0.5 - outside)
+            return (colour, coverage * opacity) if coverage > 0.0 else None
+
+        self.paint(cx, cy, reach, shade)
+
     def to_keyed_rgb(self, matte, key=KEY_COLOUR, cutoff=0.4):
         """RGB bytes for a colour-keyed bitmap.
 
@@ -261,3 +332,62 @@ class Picture:
         for r, g, b, a in self.pixels:
             out += bytes((int(round(r)), int(round(g)), int(round(b)), int(round(a * 255))))
         return bytes(out)
+
+
+# --- Reading PNG back -------------------------------------------------------
+
+
+def decode_png_rgba(data):
+    """Reads an 8-bit RGB or RGBA PNG without interlace, as encode_png_rgba
+    writes it and most tools do: (width, height, rgba rows from the top)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    position = 8
+    header = None
+    compressed = bytearray()
+    while position + 8 <= len(data):
+        length, kind = struct.unpack_from(">I4s", data, position)
+        payload = data[position + 8:position + 8 + length]
+        position += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", payload)
+        elif kind == b"IDAT":
+            compressed += payload
+        elif kind == b"IEND":
+            break
+    if header is None:
+        raise ValueError("PNG without a header")
+    width, height, depth, colour_type, _, _, interlace = header
+    if depth != 8 or colour_type not in (2, 6) or interlace != 0:
+        raise ValueError("only 8-bit RGB or RGBA PNGs without interlace are read")
+    channels = 4 if colour_type == 6 else 3
+    stride = width * channels
+    raw = zlib.decompress(bytes(compressed))
+    rows = []
+    previous = bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, row = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + up) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - corner
+                pa, pb, pc = abs(estimate - left), abs(estimate - up), abs(estimate - corner)
+                nearest = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                row[i] = (row[i] + nearest) & 0xFF
+            elif kind != 0:
+                raise ValueError("unknown PNG filter %d" % kind)
+        rows.append(bytes(row))
+        previous = row
+    pixels = b"".join(rows)
+    if channels == 3:
+        pixels = b"".join(pixels[i:i + 3] + b"\xff" for i in range(0, len(pixels), 3))
+    return width, height, pixels

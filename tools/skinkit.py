@@ -76,3 +76,35 @@ def fade_edges(samples, fade_in, fade_out):
 def normalise(samples, peak):
     loudest = max(abs(s) for s in samples) or 1.0
     return [s * peak / loudest for s in samples]
+
+
+# --- Images -----------------------------------------------------------------
+
+
+def add_image_set(skin, prefix, pictures, matte, aero=True, start=0, cutoff=0.4, keyed=None):
+    """Encodes one phase's pictures as <prefix><n>.bmp and, with aero, the
+    alpha images <prefix><n>.png for glass mode.
+
+    matte: the rim colour the bitmaps' soft edges are blended onto (see
+    Picture.to_keyed_rgb): one colour, a list with one per picture, or a
+    function of the picture's index. keyed: other pictures for the bitmaps,
+    for looks a colour key cannot show. Returns ([(bmp name, bytes)], the
+    IMAGE options naming the alpha images, numbered from `start` as in the
+    IMAGE section); the PNGs go straight into the skin's files.
+    """
+    def rim(index):
+        if callable(matte):
+            return matte(index)
+        return matte[index] if isinstance(matte, list) else matte
+
+    files, options = [], {}
+    for index, picture in enumerate(keyed or pictures):
+        name = "%s%d.bmp" % (prefix, index)
+        files.append((name, fmt.encode_bmp24(picture.width, picture.height,
+                                             picture.to_keyed_rgb(rim(index), cutoff=cutoff))))
+    if aero:
+        for index, picture in enumerate(pictures):
+            name = "%s%d.png" % (prefix, index)
+            skin.files[name] = fmt.encode_png_rgba(picture.width, picture.height, picture.to_rgba())
+            options["Aero%d" % (start + index)] = name
+    return files, options

@@ -279,7 +279,20 @@ class Probe:
 
     def image(self, path):
         """What Windows makes of an image file: {'bitmap': ..., 'gdiplus': ...}."""
-        return {r.kind: r for r in self.run("image", windows_path(path))}
+        return self.images([path])[0]
+
+    def images(self, paths, batch=40):
+        """image() for many files, a few probe runs in all."""
+        seen = []
+        for first in range(0, len(paths), batch):
+            for record in self.run("image", *(windows_path(p) for p in paths[first:first + batch])):
+                if record.kind == "file":
+                    seen.append({})
+                else:
+                    seen[-1][record.kind] = record
+        if len(seen) != len(paths):
+            raise ProbeError("the probe reported %d of %d images" % (len(seen), len(paths)))
+        return seen
 
     def processes(self):
         return self.run("processes")

@@ -59,40 +59,66 @@ FIRE = [
 ]
 FIRE_MATTE = (84, 24, 10)
 SMOKE_MATTE = (74, 72, 70)
+SOOT_MATTE = (30, 27, 25)
+
+
+SOOT = [
+    (0.00, (26, 22, 20)),
+    (0.55, (62, 54, 48)),
+    (1.00, (118, 106, 96)),
+]
 
 
 def explosion_frame(size, step, steps, seed=7):
-    """One frame of the press effect: a ragged fireball that swells, throws
-    a shock ring and sparks, then cools into soot."""
+    """One frame of the press effect: a fireball with a billowing, ragged
+    edge that swells, throws a shock ring and sparks, then chokes into soot
+    with embers glowing in its folds."""
     picture = fmt.Picture(size, size)
     centre = size / 2.0
     age = step / (steps - 1)
     grow = 1.0 - (1.0 - age) ** 2.4
-    radius = size * (0.12 + 0.31 * grow)
+    radius = size * (0.12 + 0.28 * grow)
     rng = random.Random(seed)
-    lobes = [(rng.uniform(0, 2 * math.pi), rng.randint(4, 13), rng.uniform(0.03, 0.08)) for _ in range(5)]
+    # Scallops of different sizes make the rim a cluster of billows; they
+    # roll slowly round as the cloud grows, and deepen with age.
+    billows = [(rng.uniform(0, 2 * math.pi), count, rng.uniform(0.5, 1.0)) for count in (5, 8, 13)]
+    depth = 0.05 + 0.09 * grow
+    soot = fmt.smoothstep(0.35, 1.0, age)
 
     def ragged(angle):
-        return 1.0 + sum(depth * math.sin(count * angle + offset + step * 0.45) for offset, count, depth in lobes)
+        edge = 1.0
+        for offset, count, weight in billows:
+            edge += depth * weight * (abs(math.sin(count * angle / 2.0 + offset + step * 0.3)) - 0.62)
+        # Noise round the rim (seamless: sampled on a circle) breaks the symmetry.
+        wobble = fmt.value_noise(2.2 * math.cos(angle) + 9.0, 2.2 * math.sin(angle) + step * 0.2, seed + 3)
+        return edge + (0.06 + 0.1 * grow) * (wobble - 0.5)
 
     def fire(t, dx, dy):
         billow = fmt.turbulence(dx * 0.11 + 40.0, dy * 0.11 + step * 0.35, seed)
-        heat = (1.0 - t * t) * (1.15 - 0.95 * age) + 0.45 * (billow - 0.5) + 0.12
-        return fmt.gradient(FIRE, heat)
+        light = -(dx + dy) / (1.414 * radius)  # +1 towards the top left
+        heat = (1.0 - t * t) * (1.15 - 0.95 * age) + 0.45 * (billow - 0.5) + 0.12 + 0.12 * light
+        flame = fmt.gradient(FIRE, heat)
+        if soot <= 0.0:
+            return flame
+        # Soot gathers on the outside and in the dark folds first; embers
+        # keep glowing where the noise runs hot.
+        cover = fmt.clamp01(soot * (1.2 + 0.9 * t) - 2.2 * (billow - 0.45) * (1.0 - t))
+        smoke = fmt.gradient(SOOT, 0.35 + 0.45 * light + 0.8 * (billow - 0.5))
+        return fmt.mix(flame, smoke, cover)
 
     picture.disc(centre, centre, radius, fire, edge=ragged)
 
     # The shock ring runs ahead of the fireball and fades.
     if 0.1 < age < 0.8:
         ring_age = (age - 0.1) / 0.7
-        picture.ring(centre, centre, min(size / 2.0 - 3.0, radius * (1.12 + 0.25 * ring_age)),
+        picture.ring(centre, centre, min(size / 2.0 - 3.0, radius * (1.15 + 0.25 * ring_age)),
                      3.0 - 1.5 * ring_age, (255, 238, 180), opacity=0.85 * (1.0 - ring_age))
 
     # Sparks: short bright streaks flying outwards.
     if 0.05 < age < 0.75:
         for index in range(14):
             angle = index * 2.0 * math.pi / 14 + rng.uniform(-0.2, 0.2)
-            reach = radius * (1.0 + 0.45 * age) + rng.uniform(0, 5)
+            reach = radius * (1.05 + 0.45 * age) + rng.uniform(0, 5)
             for trail in range(3):
                 r = reach - trail * 2.2
                 x, y = centre + math.cos(angle) * r, centre + math.sin(angle) * r
@@ -100,6 +126,13 @@ def explosion_frame(size, step, steps, seed=7):
                     picture.disc(x, y, 1.7 - 0.4 * trail, lambda t, dx, dy: (255, 224, 120),
                                  opacity=(1.0 - age) * (1.0 - 0.3 * trail))
     return picture
+
+
+def explosion_matte(step, steps):
+    """The rim colour the keyed frame blends onto: dark red while it burns,
+    soot once it has cooled."""
+    cooled = fmt.smoothstep(0.35, 1.0, step / (steps - 1))
+    return tuple(int(round(c)) for c in fmt.mix(FIRE_MATTE, SOOT_MATTE, cooled))
 
 
 def smoke_frame(size, step, steps, seed=11):
@@ -125,11 +158,16 @@ def smoke_frame(size, step, steps, seed=11):
     return picture
 
 
-def make_bomb(aero=False):
-    """The default skin: an explosion on press and a puff of smoke on release.
-
-    With aero, the alpha image set (PNG with straight alpha) is added for
-    glass mode.
+def make_bomb(aero=True):
+    """Bomb, the default skin for both buttons: a press throws a fireball
+    that billows out with a shock ring and sparks and chokes into soot, with
+    a boom; the release leaves a puff of smoke that drifts up with a soft
+    breath. Shows a size factor drawn for each bang (`ChangeSize`,
+    `Range0..3`: mostly near full size, some smaller, some bigger) with the
+    boom's pitch following it (`ChangeFrequency`), a release that takes the
+    bang's size (`InheritSize`) and moves (`MoveY`), and both image sets:
+    colour-keyed bitmaps and, for glass, alpha images (`Aero`; `aero=False`
+    leaves them out).
     """
     skin = kit.Skin("Bomb")
     skin.config["DATA"] = {
@@ -144,19 +182,12 @@ def make_bomb(aero=False):
     }
 
     def images(prefix, frames, draw, matte):
-        pictures = [draw(step) for step in range(frames)]
-        files = [("%s%d.bmp" % (prefix, i), fmt.encode_bmp24(p.width, p.height, p.to_keyed_rgb(matte)))
-                 for i, p in enumerate(pictures)]
-        options = {"ImageScale": "100"}
-        if aero:
-            for i, p in enumerate(pictures):
-                name = "%s%d.png" % (prefix, i)
-                skin.files[name] = fmt.encode_png_rgba(p.width, p.height, p.to_rgba())
-                options["Aero%d" % i] = name
-        return files, options
+        files, options = kit.add_image_set(skin, prefix, [draw(step) for step in range(frames)], matte, aero)
+        return files, dict({"ImageScale": "100"}, **options)
 
     down_count = 8
-    down_images, down_options = images("bomb", down_count, lambda s: explosion_frame(96, s, down_count), FIRE_MATTE)
+    down_images, down_options = images("bomb", down_count, lambda s: explosion_frame(96, s, down_count),
+                                       lambda s: explosion_matte(s, down_count))
     alphas = [255, 255, 255, 255, 240, 210, 160, 100]
     times = [30, 35, 40, 40, 45, 50, 55, 60]
     skin.add_phase(

@@ -24,7 +24,7 @@
 //   kill PID|--name EXE      end a process, or every process of that name
 //   processes                every process: id and executable name
 //   cursor                   the cursor position
-//   image PATH               decode an image as the program would: with
+//   image PATH...            decode images as the program would: with
 //                            LoadImage for a BMP, with GDI+ for any file
 //   tray HWND [ID]           whether the notification area has the icon ID
 //                            (default 718) of window HWND
@@ -800,12 +800,17 @@ void ReportGdiplusFile(const std::string& path) {
     FreeLibrary(gdiplus);
 }
 
+// Each file's records follow a "file" record naming it, so that one run
+// can report many files.
 int CommandImage(int argc, char** argv) {
-    if (argc != 1) return kExitUsage;
-    const std::string path = argv[0];
-    const size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && lstrcmpiA(path.c_str() + dot, ".bmp") == 0) ReportBitmapFile(path);
-    ReportGdiplusFile(path);
+    if (argc < 1) return kExitUsage;
+    for (int i = 0; i < argc; ++i) {
+        const std::string path = argv[i];
+        Record("file").Add("path", path).Print();
+        const size_t dot = path.find_last_of('.');
+        if (dot != std::string::npos && lstrcmpiA(path.c_str() + dot, ".bmp") == 0) ReportBitmapFile(path);
+        ReportGdiplusFile(path);
+    }
     return kExitOk;
 }
 
