@@ -3,6 +3,7 @@
 // draw into and read back, and a main window stand-in for TBombWindow.
 #pragma once
 
+#include "gdiplus_test_support.h"
 #include "test_files_win.h"
 
 #include <windows.h>
@@ -37,20 +38,6 @@ constexpr COLORREF ColourOf(Argb c)
 {
     return RGB(RedOf(c), GreenOf(c), BlueOf(c));
 }
-
-// GDI+ for the whole test program, as the main window starts it.
-class GdiplusEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::GdiplusStartup(&token_, &input, nullptr), Gdiplus::Ok);
-    }
-    void TearDown() override { Gdiplus::GdiplusShutdown(token_); }
-
-private:
-    ULONG_PTR token_ = 0;
-};
 
 // A folder of its own under the system's temporary folder, removed with
 // what the test wrote into it.

@@ -19,24 +19,12 @@
 #include "skins/SkinHost_win.h"
 #include "skins/SkinImages_win.h"
 
+#include "gdiplus_test_support.h"
+
 namespace {
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
-
-// GDI+ for the whole program, as the main window starts it.
-class GdiplusEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        GdiplusStartupInput input;
-        ASSERT_EQ(GdiplusStartup(&token_, &input, nullptr), Ok);
-    }
-    void TearDown() override { GdiplusShutdown(token_); }
-
-private:
-    ULONG_PTR token_ = 0;
-};
 
 const testing::Environment* const kGdiplus = testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
