@@ -202,9 +202,12 @@ class Commands(TrayTestCase):
 
     def test_exit_ends_the_program_with_code_0(self):
         self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
+        hwnd = self.main["hwnd"]
+        self.assertTrue(self.desktop.tray_icon_present(hwnd, TRAY_ICON_ID))
         self.click_item("Exit")
         self.assertEqual(self.kablam.wait(15), 0)
         self.assertEqual(self.desktop.windows(class_name=fx.MAIN_CLASS), [])
+        self.assertFalse(self.desktop.tray_icon_present(hwnd, TRAY_ICON_ID), "the icon is gone")
 
 class ShellRestart(TrayTestCase):
 
@@ -379,6 +382,7 @@ class SkinSwitch(TrayTestCase):
         broken.config["IMAGE_DOWN"]["Num"] = "0"
         self.stage.add_skin(broken)
         self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
+        hwnd = self.main["hwnd"]
 
         self.click_item("Skin (Left Button)", self.LEFT_ITEMS, "skin")
         box = self.desktop.wait_for_box(self.kablam.pid, 30)
@@ -388,6 +392,7 @@ class SkinSwitch(TrayTestCase):
         self.desktop.press(box)
         self.assertEqual(self.kablam.wait(15), 0)
         self.assertEqual(self.desktop.windows(class_name=fx.MAIN_CLASS), [], "the tray window is gone")
+        self.assertFalse(self.desktop.tray_icon_present(hwnd, TRAY_ICON_ID), "the icon is gone")
         self.assertEqual(self.settings().get("SkinL"), "Bomb")
 
 
