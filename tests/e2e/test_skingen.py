@@ -62,11 +62,11 @@ class Writers(Folder):
     def test_png_reader_undoes_every_row_filter(self):
         # ImageMagick picks a filter per row; a gradient with alpha and a
         # noisy picture bring out all five.
-        for picture, spec in (("a.png", ["-size", "37x21", "gradient:red-blue", "-alpha", "set", "-channel", "A",
-                                          "-fx", "i/w"]),
-                              ("b.png", ["-size", "23x17", "plasma:fractal", "-seed", "5"])):
+        for picture, recipe in (("a.png", ["-size", "37x21", "gradient:red-blue", "-alpha", "set", "-channel", "A",
+                                            "-fx", "i/w"]),
+                                ("b.png", ["-size", "23x17", "plasma:fractal", "-seed", "5"])):
             path = os.path.join(self.folder, picture)
-            subprocess.run(["convert"] + spec + ["-depth", "8", "PNG32:" + path], check=True, timeout=60)
+            subprocess.run(["convert"] + recipe + ["-depth", "8", "PNG32:" + path], check=True, timeout=60)
             rgba = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], check=True, capture_output=True,
                                   timeout=60).stdout
             with open(path, "rb") as f:
