@@ -35,9 +35,13 @@ Handle Created(Kind kind, Handle handle)
     return handle;
 }
 
-void Deleted(Kind kind)
+// Counts a successful free; hands back the freeing call's result.
+template <typename Result>
+Result Deleted(Kind kind, Result result)
 {
-    InterlockedIncrement(&Counts().deleted[kind]);
+    if (result)
+        InterlockedIncrement(&Counts().deleted[kind]);
+    return result;
 }
 
 Kind KindOfGdiObject(HGDIOBJ object)
@@ -77,10 +81,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL DestroyWindow(HWND window)
 {
-    const BOOL destroyed = ::DestroyWindow(window);
-    if (destroyed)
-        Deleted(kWindow);
-    return destroyed;
+    return Deleted(kWindow, ::DestroyWindow(window));
 }
 
 HMENU CreateMenu()
@@ -95,10 +96,7 @@ HMENU CreatePopupMenu()
 
 BOOL DestroyMenu(HMENU menu)
 {
-    const BOOL destroyed = ::DestroyMenu(menu);
-    if (destroyed)
-        Deleted(kMenu);
-    return destroyed;
+    return Deleted(kMenu, ::DestroyMenu(menu));
 }
 
 HICON CreateIconIndirect(PICONINFO info)
@@ -113,10 +111,7 @@ HICON CopyIcon(HICON icon)
 
 BOOL DestroyIcon(HICON icon)
 {
-    const BOOL destroyed = ::DestroyIcon(icon);
-    if (destroyed)
-        Deleted(kIcon);
-    return destroyed;
+    return Deleted(kIcon, ::DestroyIcon(icon));
 }
 
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags)
@@ -137,10 +132,7 @@ HDC CreateCompatibleDC(HDC dc)
 
 BOOL DeleteDC(HDC dc)
 {
-    const BOOL deleted = ::DeleteDC(dc);
-    if (deleted)
-        Deleted(kMemoryDC);
-    return deleted;
+    return Deleted(kMemoryDC, ::DeleteDC(dc));
 }
 
 HDC GetDC(HWND window)
@@ -160,10 +152,7 @@ HDC GetDCEx(HWND window, HRGN clip, DWORD flags)
 
 int ReleaseDC(HWND window, HDC dc)
 {
-    const int released = ::ReleaseDC(window, dc);
-    if (released)
-        Deleted(kWindowDC);
-    return released;
+    return Deleted(kWindowDC, ::ReleaseDC(window, dc));
 }
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
@@ -240,10 +229,7 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
 BOOL DeleteObject(HGDIOBJ object)
 {
     const Kind kind = KindOfGdiObject(object);
-    const BOOL deleted = ::DeleteObject(object);
-    if (deleted)
-        Deleted(kind);
-    return deleted;
+    return Deleted(kind, ::DeleteObject(object));
 }
 
 } // namespace kablam_counted
