@@ -14,6 +14,7 @@
 
 #include "app/AboutBox_win.h"
 #include "app/AboutInfo.h"
+#include "dib_canvas.h"
 #include "win32/Window_win.h"
 
 namespace {
@@ -79,68 +80,12 @@ protected:
     std::vector<std::string> opened_;
 };
 
-// A 32-bit top-down DIB selected into a memory DC.
-class Canvas {
-public:
-    Canvas(int width, int height) : width_(width), height_(height)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
-                                   nullptr, 0);
-        old_ = SelectObject(dc_, bitmap_);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    HDC Dc() const { return dc_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-    COLORREF At(int x, int y) const
-    {
-        const uint32_t pixel = bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) +
-                                     static_cast<size_t>(x)];
-        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-    }
-
-    int Count(COLORREF colour) const
-    {
-        int count = 0;
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x)
-                count += At(x, y) == colour ? 1 : 0;
-        }
-        return count;
-    }
-
-private:
-    int width_;
-    int height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
-
 // What the control paints, as the system asks it to paint.
-std::unique_ptr<Canvas> Picture(HWND control)
+std::unique_ptr<DibCanvas> Picture(HWND control)
 {
     RECT rc{};
     GetClientRect(control, &rc);
-    auto canvas = std::make_unique<Canvas>(rc.right, rc.bottom);
+    auto canvas = std::make_unique<DibCanvas>(rc.right, rc.bottom, 0);
     SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas->Dc()), PRF_CLIENT);
     GdiFlush();
     return canvas;
@@ -182,7 +127,7 @@ TextInk InkOf(HWND control)
 {
     const std::string text = TextOf(control);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-    Canvas canvas(600, 80);
+    DibCanvas canvas(600, 80, 0);
     const RECT all{0, 0, 600, 80};
     FillRect(canvas.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     const HGDIOBJ old = SelectObject(canvas.Dc(), font);
@@ -201,7 +146,7 @@ TextInk InkOf(HWND control)
     ink.left = 600;
     for (int y = 0; y < canvas.Height(); ++y) {
         for (int x = 0; x < canvas.Width(); ++x) {
-            if (canvas.At(x, y) == RGB(255, 255, 255))
+            if (canvas.ColourAt(x, y) == RGB(255, 255, 255))
                 continue;
             ink.left = std::min(ink.left, x - 20);
             ink.right = std::max(ink.right, x - 20 + 1);
@@ -360,13 +305,13 @@ TEST_F(AboutBoxTest, TitleIsEmbossedWhicheverLabelRepaints)
     const COLORREF white = RGB(255, 255, 255);
 
     const AboutControl labels[] = {C::lblAboutBtm, C::lblAboutTop, C::lblAboutMid};
-    std::unique_ptr<Canvas> pictures[3];
+    std::unique_ptr<DibCanvas> pictures[3];
     for (int i = 0; i < 3; ++i)
         pictures[i] = Picture(Control(labels[i]));
 
     // The face-coloured copy lies on top: it shows the most; the white and
     // dark copies show as one-pixel edges around it.
-    const Canvas& middle = *pictures[2];
+    const DibCanvas& middle = *pictures[2];
     const int midPixels = middle.Count(mid);
     EXPECT_GT(middle.Count(white), 0);
     EXPECT_GT(middle.Count(dark), 0);
@@ -385,9 +330,9 @@ TEST_F(AboutBoxTest, TitleIsEmbossedWhicheverLabelRepaints)
     int differences = 0;
     for (int y = common.top; y < common.bottom; ++y) {
         for (int x = common.left; x < common.right; ++x) {
-            const COLORREF reference = pictures[2]->At(x - rects[2].left, y - rects[2].top);
+            const COLORREF reference = pictures[2]->ColourAt(x - rects[2].left, y - rects[2].top);
             for (int i = 0; i < 2; ++i)
-                differences += pictures[i]->At(x - rects[i].left, y - rects[i].top) != reference;
+                differences += pictures[i]->ColourAt(x - rects[i].left, y - rects[i].top) != reference;
         }
     }
     EXPECT_EQ(differences, 0);

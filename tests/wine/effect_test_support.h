@@ -1,8 +1,9 @@
 // Helpers for the Windows-side tests of the effect window: image files
-// written here (bitmaps byte by byte, PNGs by GDI+ itself), a 32 bpp DIB to
-// draw into and read back, and a main window stand-in for TBombWindow.
+// written here (bitmaps byte by byte, PNGs by GDI+ itself), DIB pixels read
+// back, and a main window stand-in for TBombWindow.
 #pragma once
 
+#include "dib_canvas.h"
 #include "gdiplus_test_support.h"
 #include "test_files_win.h"
 
@@ -20,24 +21,6 @@
 #include "effect/BombWindow_win.h"
 
 namespace effect_test {
-
-// An ARGB colour as GDI+ and 32 bpp DIBs hold it: 0xAARRGGBB.
-using Argb = uint32_t;
-
-constexpr Argb MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
-constexpr uint32_t AlphaOf(Argb c) { return c >> 24; }
-constexpr uint32_t RedOf(Argb c) { return (c >> 16) & 0xFF; }
-constexpr uint32_t GreenOf(Argb c) { return (c >> 8) & 0xFF; }
-constexpr uint32_t BlueOf(Argb c) { return c & 0xFF; }
-
-// The colour part of a DIB pixel as a COLORREF (0x00BBGGRR).
-constexpr COLORREF ColourOf(Argb c)
-{
-    return RGB(RedOf(c), GreenOf(c), BlueOf(c));
-}
 
 // A folder of its own under the system's temporary folder, removed with
 // what the test wrote into it.
@@ -105,62 +88,6 @@ inline bool WritePng32(const std::string& path, int width, int height,
     GdipDisposeImage(bitmap);
     return status == Ok;
 }
-
-// A top-down 32 bpp DIB section selected into a memory DC: a drawing target
-// whose pixels the test reads directly.
-class DibCanvas {
-public:
-    DibCanvas(int width, int height, Argb fill = MakeArgb(0x5A, 0x12, 0x34, 0x56))
-        : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr))
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<Argb*>(bits);
-        previous_ = SelectObject(dc_, bitmap_);
-        Fill(fill);
-    }
-    ~DibCanvas()
-    {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    DibCanvas(const DibCanvas&) = delete;
-    DibCanvas& operator=(const DibCanvas&) = delete;
-
-    bool Valid() const { return bits_ != nullptr; }
-    HDC Dc() const { return dc_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-    void Fill(Argb value)
-    {
-        GdiFlush();
-        for (int i = 0; i < width_ * height_; ++i)
-            bits_[i] = value;
-    }
-    // The pixel as stored, after every pending GDI operation has finished.
-    Argb At(int x, int y) const
-    {
-        GdiFlush();
-        return bits_[y * width_ + x];
-    }
-
-private:
-    int width_;
-    int height_;
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    Argb* bits_ = nullptr;
-};
 
 // The pixels of any 32 bpp DIB section, read through its section record.
 inline Argb DibPixel(HBITMAP dib, int x, int y)
