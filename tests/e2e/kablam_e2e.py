@@ -301,18 +301,44 @@ class Probe:
         return self.run("kill", "--name", exe, check=False)
 
 
+class BackgroundRun:
+    """A probe command that runs on in the background; its records are read
+    as they come, through a file (see Probe.run)."""
+
+    def __init__(self, probe, *args):
+        self._out = tempfile.NamedTemporaryFile(prefix="kablam-probe-", suffix=".txt", delete=False)
+        self._err = tempfile.TemporaryFile()
+        self._process = subprocess.Popen(
+            probe.command(*args), stdout=self._out, stderr=self._err, stdin=subprocess.DEVNULL,
+            start_new_session=True)
+
+    def records(self):
+        with open(self._out.name, "rb") as out:
+            return parse_records(out.read().decode("utf-8", "replace"))
+
+    def running(self):
+        return self._process.poll() is None
+
+    def close(self, timeout):
+        """Waits up to `timeout` seconds for the command to end, else ends it."""
+        try:
+            self._process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(self._process.pid, signal.SIGKILL)
+            self._process.wait()
+        self._err.close()
+        self._out.close()
+        os.unlink(self._out.name)
+
+
 class Process:
     """A program started in a desktop; a probe waits for it in the background
     and reports its exit code."""
 
     def __init__(self, probe, exe, args):
-        self._out = tempfile.NamedTemporaryFile(prefix="kablam-probe-", suffix=".txt", delete=False)
-        self._err = tempfile.TemporaryFile()
         self._probe = probe
         self.exe = exe
-        self._waiter = subprocess.Popen(
-            probe.command("start", "--wait", FOREVER_MS, windows_path(exe), *args),
-            stdout=self._out, stderr=self._err, stdin=subprocess.DEVNULL, start_new_session=True)
+        self._waiter = BackgroundRun(probe, "start", "--wait", FOREVER_MS, windows_path(exe), *args)
         self.pid = None
         try:
             self.pid = self._wait_for("started", 60).int("pid")
@@ -320,27 +346,23 @@ class Process:
             self.kill()
             raise
 
-    def _records(self):
-        with open(self._out.name, "rb") as out:
-            return parse_records(out.read().decode("utf-8", "replace"))
-
     def _wait_for(self, kind, timeout):
         deadline = time.monotonic() + timeout
         while True:
-            records = self._records()
+            records = self._waiter.records()
             for record in records:
                 if record.kind == kind:
                     return record
                 if record.kind == "error":
                     raise ProbeError("starting %s failed: %s" % (self.exe, record))
-            if self._waiter.poll() is not None and not any(r.kind == kind for r in self._records()):
-                raise ProbeError("the waiting probe ended early: %s" % self._records())
+            if not self._waiter.running() and not any(r.kind == kind for r in self._waiter.records()):
+                raise ProbeError("the waiting probe ended early: %s" % self._waiter.records())
             if time.monotonic() > deadline:
                 raise TimeoutError("%s: no %r record within %s s" % (self.exe, kind, timeout))
             time.sleep(0.05)
 
     def ended(self):
-        return any(r.kind == "exit" for r in self._records())
+        return any(r.kind == "exit" for r in self._waiter.records())
 
     def wait(self, timeout):
         """The exit code, once the program has ended; TimeoutError if it runs on."""
@@ -354,14 +376,7 @@ class Process:
         """Ends the program (when it still runs) and the probe waiting for it."""
         if self.pid is not None and not self.ended():
             self._probe.run("kill", self.pid, check=False)
-        try:
-            self._waiter.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            os.killpg(self._waiter.pid, signal.SIGKILL)
-            self._waiter.wait()
-        self._err.close()
-        self._out.close()
-        os.unlink(self._out.name)
+        self._waiter.close(20)
 
 
 class Desktop:

@@ -6,8 +6,6 @@ when this module loads, so a new skin is covered without a change here."""
 import math
 import os
 import shutil
-import signal
-import subprocess
 import tempfile
 import time
 
@@ -73,19 +71,12 @@ def longest_script_seconds(frames):
 
 
 class WindowWatch:
-    """kablam_window_watch in the desktop: when the effect windows of one
+    """The probe's `watch` in the desktop: when the effect windows of one
     process show and go, seen every millisecond from inside Wine. It ends
     with the process it watches."""
 
     def __init__(self, desktop, pid, limit_seconds=600):
-        exe = e2e.require_file(os.path.join(os.path.dirname(e2e.Config.probe), "kablam_window_watch.exe"),
-                               "kablam_window_watch.exe")
-        # Through a file, not a pipe: what Wine starts may keep a pipe open.
-        self._out = tempfile.NamedTemporaryFile(prefix="kablam-watch-", suffix=".txt", delete=False)
-        self._process = subprocess.Popen(
-            ["wine", exe, "--desktop", desktop.name, "--pid", str(pid), "--class", fx.BOMB_CLASS,
-             "--ms", str(limit_seconds * 1000)],
-            stdout=self._out, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, start_new_session=True)
+        self._run = e2e.BackgroundRun(desktop.probe, "watch", pid, fx.BOMB_CLASS, limit_seconds * 1000)
         try:
             if not self.wait_for(lambda records: records, 30):
                 raise AssertionError("the window watch did not start")
@@ -97,8 +88,7 @@ class WindowWatch:
 
     def records(self):
         """What it saw so far: `watching`, then `shown` and `gone` records."""
-        with open(self._out.name, "rb") as out:
-            return e2e.parse_records(out.read().decode("utf-8", "replace"))
+        return self._run.records()
 
     def wait_for(self, find, timeout):
         """Polls find(records) until it returns something true; returns
@@ -112,13 +102,7 @@ class WindowWatch:
 
     def close(self):
         """Waits a little for the watch to end with its process, else ends it."""
-        try:
-            self._process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            os.killpg(self._process.pid, signal.SIGKILL)
-            self._process.wait()
-        self._out.close()
-        os.unlink(self._out.name)
+        self._run.close(5)
 
 
 def shown_after(records, first, exclude=()):

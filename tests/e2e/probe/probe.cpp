@@ -32,6 +32,11 @@
 //   taskbar-created HWND     post the shell's "TaskbarCreated" message
 //   menu HWND                every item of the popup menu that window HWND
 //                            (class "#32768") shows, submenus included
+//   watch PID CLASS MS       when windows of that class and process show
+//                            and go, looked at every millisecond, until the
+//                            process ends or MS milliseconds pass: a probe
+//                            run per look takes a fifth of a second, and an
+//                            effect window may live for 75 ms
 //
 // Records: a kind, then tab-separated key=value fields. Values escape
 // backslash, tab, CR and LF as \\ \t \r \n, so captions survive intact.
@@ -39,6 +44,7 @@
 // success, 1 when the command could not be carried out, 2 on bad usage.
 
 #include <windows.h>
+#include <mmsystem.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -50,6 +56,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1022,10 +1029,69 @@ int CommandMenu(int argc, char** argv) {
 
 // --- Entry -----------------------------------------------------------------
 
+// --- Watching windows come and go ------------------------------------------
+
+// The visible windows of one class and process, with their rectangles.
+std::map<HWND, RECT> VisibleWindows(DWORD pid, const std::string& className) {
+    std::map<HWND, RECT> visible;
+    for (HWND window : TopLevelWindows()) {
+        if (WindowProcess(window) != pid || !IsWindowVisible(window) || WindowClass(window) != className) continue;
+        RECT rect = {};
+        GetWindowRect(window, &rect);
+        visible[window] = rect;
+    }
+    return visible;
+}
+
+// Prints `watching` once it looks, then `shown hwnd rect ms` when a window
+// becomes visible and `gone hwnd ms` when it is hidden or destroyed (ms
+// counts from `watching`), and `done ms` at the end.
+int CommandWatch(int argc, char** argv) {
+    long long pid = 0, durationMs = 0;
+    if (argc != 3 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[2], durationMs) || durationMs <= 0) {
+        return kExitUsage;
+    }
+    const std::string className = argv[1];
+    UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
+    if (!process.Valid()) {
+        Fail("OpenProcess");
+        return kExitFailed;
+    }
+
+    // Finer sleeps: a window that lives for a few timer ticks is still seen.
+    timeBeginPeriod(1);
+    const DWORD start = GetTickCount();
+    Record("watching").Add("ms", 0).Print();
+    std::map<HWND, RECT> before;
+    DWORD now = start;
+    while (now - start < static_cast<DWORD>(durationMs) && WaitForSingleObject(process.Get(), 0) != WAIT_OBJECT_0) {
+        const std::map<HWND, RECT> visible = VisibleWindows(static_cast<DWORD>(pid), className);
+        now = GetTickCount();
+        for (const auto& [window, rect] : visible) {
+            if (before.count(window) == 0) {
+                Record("shown")
+                    .Add("hwnd", HandleText(window))
+                    .Add("ms", static_cast<unsigned long>(now - start))
+                    .Add("rect", RectText(rect))
+                    .Print();
+            }
+        }
+        for (const auto& [window, rect] : before) {
+            if (visible.count(window) == 0)
+                Record("gone").Add("hwnd", HandleText(window)).Add("ms", static_cast<unsigned long>(now - start)).Print();
+        }
+        before = visible;
+        Sleep(1);
+    }
+    timeEndPeriod(1);
+    Record("done").Add("ms", static_cast<unsigned long>(now - start)).Print();
+    return kExitOk;
+}
+
 int Usage() {
     std::fputs("usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\n"
                "commands: hold release desktop windows boxes press post start wait kill processes cursor image\n"
-               "          tray tray-delete taskbar-created menu\n",
+               "          tray tray-delete taskbar-created menu watch\n",
                stderr);
     return kExitUsage;
 }
@@ -1064,5 +1130,6 @@ int main(int argc, char** argv) {
     if (command == "tray-delete") return CommandTrayDelete(restCount, rest);
     if (command == "taskbar-created") return CommandTaskbarCreated(restCount, rest);
     if (command == "menu") return CommandMenu(restCount, rest);
+    if (command == "watch") return CommandWatch(restCount, rest);
     return Usage();
 }
