@@ -78,6 +78,26 @@ def normalise(samples, peak):
     return [s * peak / loudest for s in samples]
 
 
+
+def data_section(name, left, right, release=True, aero=True, probability=10000, select=0, **more):
+    """The [DATA] section of a skin: its menu name, the buttons it is offered
+    for, whether it has a release effect and alpha images, its Probability
+    and PtnSelectType; `more` adds further keys (SeqPtn...) in order. Every
+    skin has a press effect."""
+    section = {
+        "Name": name,
+        "ForL": "1" if left else "0",
+        "ForR": "1" if right else "0",
+        "Enable_Down": "1",
+        "Enable_Up": "1" if release else "0",
+        "Aero": "1" if aero else "0",
+        "Probability": str(probability),
+        "PtnSelectType": str(select),
+    }
+    section.update((key, str(value)) for key, value in more.items())
+    return section
+
+
 # --- Images -----------------------------------------------------------------
 
 

@@ -170,16 +170,7 @@ def make_bomb(aero=True):
     leaves them out).
     """
     skin = kit.Skin("Bomb")
-    skin.config["DATA"] = {
-        "Name": "Bomb",
-        "ForL": "1",
-        "ForR": "1",
-        "Enable_Down": "1",
-        "Enable_Up": "1",
-        "Aero": "1" if aero else "0",
-        "Probability": "10000",
-        "PtnSelectType": "0",
-    }
+    skin.config["DATA"] = kit.data_section("Bomb", left=True, right=True, aero=aero)
 
     def images(prefix, frames, draw, matte):
         files, options = kit.add_image_set(skin, prefix, [draw(step) for step in range(frames)], matte, aero)

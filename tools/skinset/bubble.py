@@ -166,16 +166,7 @@ def make_bubble():
     film on a pale matte in the colour-keyed set and real transparency in
     the alpha set (`Aero`)."""
     skin = kit.Skin("Bubble")
-    skin.config["DATA"] = {
-        "Name": "Bubble",
-        "ForL": "1",
-        "ForR": "0",
-        "Enable_Down": "1",
-        "Enable_Up": "1",
-        "Aero": "1",
-        "Probability": "10000",
-        "PtnSelectType": "0",
-    }
+    skin.config["DATA"] = kit.data_section("Bubble", left=True, right=False)
     bubbles = [bubble_frame(step, False) for step in range(2 + WOBBLE_FRAMES)]
     keyed = [bubble_frame(step, True) for step in range(2 + WOBBLE_FRAMES)]
     images, options = kit.add_image_set(skin, "bubble", bubbles, MATTE, cutoff=CUTOFF, keyed=keyed)

@@ -94,16 +94,7 @@ def make_confetti(aero=True):
     (`Aero`).
     """
     skin = kit.Skin("Confetti")
-    skin.config["DATA"] = {
-        "Name": "Confetti",
-        "ForL": "0",
-        "ForR": "1",
-        "Enable_Down": "1",
-        "Enable_Up": "0",
-        "Aero": "1" if aero else "0",
-        "Probability": "2500",
-        "PtnSelectType": "0",
-    }
+    skin.config["DATA"] = kit.data_section("Confetti", left=False, right=True, release=False, aero=aero, probability=2500)
     files, options = kit.add_image_set(skin, "confetti", [burst_frame(step) for step in range(FRAMES)], MATTE, aero)
     options = dict({"ImageScale": "100"}, **options)
     # Thrown up at once, then drifting down: the window sinks faster as

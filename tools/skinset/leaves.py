@@ -138,16 +138,7 @@ def make_leaves():
     that cycles its images several times, and alpha images for glass
     (`Aero`)."""
     skin = kit.Skin("Leaves")
-    skin.config["DATA"] = {
-        "Name": "Leaves",
-        "ForL": "1",
-        "ForR": "1",
-        "Enable_Down": "1",
-        "Enable_Up": "0",
-        "Aero": "1",
-        "Probability": "10000",
-        "PtnSelectType": "0",
-    }
+    skin.config["DATA"] = kit.data_section("Leaves", left=True, right=True, release=False)
     pictures, mattes = [], []
     for colours, matte in PALETTES:
         pictures += [leaves_frame(step, colours) for step in range(TURN_FRAMES)]

@@ -211,16 +211,7 @@ def make_rocket():
     (`InitialPos` 2) moved up to the rocket's body (`AdjustY`), and alpha
     images for glass (`Aero`)."""
     skin = kit.Skin("Rocket")
-    skin.config["DATA"] = {
-        "Name": "Rocket",
-        "ForL": "0",
-        "ForR": "1",
-        "Enable_Down": "1",
-        "Enable_Up": "1",
-        "Aero": "1",
-        "Probability": "10000",
-        "PtnSelectType": "0",
-    }
+    skin.config["DATA"] = kit.data_section("Rocket", left=False, right=True)
 
     climb = [rocket_frame(step) for step in range(5)]
     images, options = kit.add_image_set(skin, "rocket", climb, ROCKET_MATTE)

@@ -127,19 +127,8 @@ def make_sparkle(aero=True):
     (`InheritPattern`, `InheritSize`). Alpha images are included (`Aero`).
     """
     skin = kit.Skin("Sparkle")
-    skin.config["DATA"] = {
-        "Name": "Sparkle",
-        "ForL": "1",
-        "ForR": "1",
-        "Enable_Down": "1",
-        "Enable_Up": "1",
-        "Aero": "1" if aero else "0",
-        "Probability": "10000",
-        "PtnSelectType": "1",
-        "SeqPtnShareType": "2",
-        "SeqPtnClearTimer": "3000",
-        "SeqPtnLoopIndex": "1",
-    }
+    skin.config["DATA"] = kit.data_section("Sparkle", left=True, right=True, aero=aero, select=1,
+                                           SeqPtnShareType=2, SeqPtnClearTimer=3000, SeqPtnLoopIndex=1)
     patterns = str(len(PALETTES))
 
     def images(prefix, frames, draw, size):

@@ -219,16 +219,7 @@ def make_splash(aero=True):
     for the two effects, and alpha images (`Aero`).
     """
     skin = kit.Skin("Splash")
-    skin.config["DATA"] = {
-        "Name": "Splash",
-        "ForL": "1",
-        "ForR": "0",
-        "Enable_Down": "1",
-        "Enable_Up": "1",
-        "Aero": "1" if aero else "0",
-        "Probability": "10000",
-        "PtnSelectType": "0",
-    }
+    skin.config["DATA"] = kit.data_section("Splash", left=True, right=False, aero=aero)
     patterns = str(len(LIQUIDS))
 
     def images(prefix, greys):
