@@ -35,7 +35,7 @@ CLICKS = 5
 SHOTS_PER_CLICK = 4
 
 
-def rgb_rows(picture, rect):
+def rgb_bytes(picture, rect):
     left, top, right, bottom = rect
     width, height = right - left, bottom - top
     raw = subprocess.run(["convert", picture, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "+repage",
@@ -68,16 +68,16 @@ def take(bindir, output):
         with e2e.Desktop() as desktop:
             kablam = desktop.start(stage.exe)
             desktop.wait_for_window("TKablamWindow", kablam.pid, timeout=60)
-            desktop._xdotool("mousemove", CLICK[0], CLICK[1])
+            desktop.move_mouse(*CLICK)
             time.sleep(1.5)  # loaded, the tray icon drawn, the watcher has seen the buttons up
-            before = rgb_rows(desktop.screenshot(os.path.join(work, "before.png")), CROP)
+            before = rgb_bytes(desktop.screenshot(os.path.join(work, "before.png")), CROP)
             best, best_score = None, -1
             for click in range(CLICKS):
                 desktop.mouse_down(*CLICK)
                 try:
                     for shot in range(SHOTS_PER_CLICK):
                         path = desktop.screenshot(os.path.join(work, "shot-%d-%d.png" % (click, shot)))
-                        score = fire_pixels(before, rgb_rows(path, CROP))
+                        score = fire_pixels(before, rgb_bytes(path, CROP))
                         if score > best_score:
                             best, best_score = path, score
                 finally:

@@ -109,19 +109,19 @@ class AboutBox(e2e.DesktopTestCase):
 
     def test_mail_link_turns_violet_under_the_pointer_and_blue_when_it_leaves(self):
         box = self.choose_about()
-        self.desktop._xdotool("mousemove", 5, 5)
+        self.desktop.move_mouse(5, 5)
         time.sleep(0.5)
         colours = self.link_colours(box)
         self.assertIn(BLUE, colours)
         self.assertNotIn(VIOLET, colours)
 
-        self.desktop._xdotool("mousemove", *self.client_point(box, MAIL_LINK))
+        self.desktop.move_mouse(*self.client_point(box, MAIL_LINK))
         time.sleep(0.5)
         colours = self.link_colours(box)
         self.assertIn(VIOLET, colours)
         self.assertNotIn(BLUE, colours)
 
-        self.desktop._xdotool("mousemove", 5, 5)
+        self.desktop.move_mouse(5, 5)
         time.sleep(0.5)
         colours = self.link_colours(box)
         self.assertIn(BLUE, colours)

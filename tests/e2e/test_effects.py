@@ -93,7 +93,7 @@ class PressEffectWindow(EffectTestCase):
         before = self.desktop.screenshot(self.stage.path("before.png"))
 
         window = self.press_and_wait_for_effect((300, 250))
-        self.desktop._xdotool("mousemove", 900, 100)  # the cursor away from the picture
+        self.desktop.move_mouse(900, 100)  # the cursor away from the picture
         time.sleep(0.5)
         after = self.desktop.screenshot(self.stage.path("after.png"))
         self.assertTrue(fx.effect_windows(self.desktop, self.kablam.pid), "still on screen")

@@ -118,7 +118,7 @@ class TrayTestCase(e2e.DesktopTestCase):
         rect = self.open_menu()
         point = item_middle(rect, MAIN_ITEMS, caption)
         if submenu_items is not None:
-            self.desktop._xdotool("mousemove", *point)
+            self.desktop.move_mouse(*point)
             sub = self.desktop.wait_for(
                 lambda: next((m for m in self.menus() if m.rect("rect") != rect), None), 20,
                 "the %s submenu" % caption).rect("rect")
