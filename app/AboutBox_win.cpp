@@ -38,7 +38,7 @@ win32::UniqueFont MakeFont(const wchar_t* face, int height, LONG weight, BYTE ch
 int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 {
     *reinterpret_cast<bool*>(found) = true;
-    return 0; // one is enough
+    return 0;  // one is enough
 }
 
 bool FaceInstalled(const wchar_t* face, BYTE charset)
@@ -72,7 +72,7 @@ WNDPROC StaticProcedure(HWND hwnd)
     return reinterpret_cast<WNDPROC>(GetClassLongPtrA(hwnd, GCLP_WNDPROC));
 }
 
-} // namespace
+}  // namespace
 
 void AboutBox::OpenWithShell(const std::string& target)
 {
@@ -80,7 +80,8 @@ void AboutBox::OpenWithShell(const std::string& target)
 }
 
 AboutBox::AboutBox(ShellOpen shellOpen)
-    : shellOpen_(std::move(shellOpen)), titleMidColour_(GetSysColor(COLOR_BTNFACE))
+    : shellOpen_(std::move(shellOpen)),
+      titleMidColour_(GetSysColor(COLOR_BTNFACE))
 {
 }
 
@@ -116,7 +117,7 @@ bool AboutBox::Create(HWND form)
             style |= SS_OWNERDRAW;
             break;
         case Kind::kLink:
-            style |= SS_OWNERDRAW | SS_NOTIFY; // clicks come back as STN_CLICKED
+            style |= SS_OWNERDRAW | SS_NOTIFY;  // clicks come back as STN_CLICKED
             break;
         case Kind::kGroupBox:
             className = "BUTTON";
@@ -130,10 +131,11 @@ bool AboutBox::Create(HWND form)
         // Created in table order, so the z-order (and with it the tab order)
         // is the form's.
         const AboutLayout::Rect& at = layout_[Index(entry.control)];
-        const HWND control = CreateWindowExA(
-            0, className, AboutLayout::Text(entry.control).c_str(), style, at.left, at.top, at.width,
-            at.height, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(entry.control))),
-            instance, nullptr);
+        const HWND control =
+            CreateWindowExA(0, className, AboutLayout::Text(entry.control).c_str(), style, at.left,
+                            at.top, at.width, at.height, form,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(entry.control))),
+                            instance, nullptr);
         if (!control)
             return false;
         controls_[Index(entry.control)] = control;

@@ -10,4 +10,4 @@ constexpr char kFreeSoftware[] = "Kablam is free software.";
 constexpr char kMailAddress[] = "kablam@example.org";
 constexpr char kWebPage[] = "https://example.org/kablam/";
 
-} // namespace AboutInfo
+}  // namespace AboutInfo

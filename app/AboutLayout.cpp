@@ -10,6 +10,7 @@ using C = AboutControl;
 
 // Title labels: three copies of the name, one pixel apart: dark below
 // right, white above left, the shaded face between them, drawn last.
+// clang-format off
 const std::array<ControlEntry, kAboutControlCount> kControls = {{
     {C::lblAboutBtm, "lblAboutBtm", Kind::kLabel, {2, 31, 404, 41}, false, Font::kTitle,
      Align::kCentre, Colour::kWindowText},
@@ -38,6 +39,7 @@ const std::array<ControlEntry, kAboutControlCount> kControls = {{
     {C::btnOK, "btnOK", Kind::kButton, {165, 260, 75, 25}, false, Font::kForm, Align::kCentre,
      Colour::kWindowText},
 }};
+// clang-format on
 
 bool IsLayer(Kind kind)
 {
@@ -54,7 +56,7 @@ uint32_t Channel(uint32_t colour, int shift)
     return (colour >> shift) & 0xFFu;
 }
 
-} // namespace
+}  // namespace
 
 const std::array<ControlEntry, kAboutControlCount>& Controls()
 {
@@ -168,4 +170,4 @@ std::string LinkTarget(AboutControl link)
     return std::string();
 }
 
-} // namespace AboutLayout
+}  // namespace AboutLayout

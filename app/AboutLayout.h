@@ -61,8 +61,8 @@ struct ControlEntry {
     AboutControl control;
     const char* name;
     Kind kind;
-    Rect bounds;         // in the client area of its container
-    bool inContactGroup; // placed inside gbContact
+    Rect bounds;          // in the client area of its container
+    bool inContactGroup;  // placed inside gbContact
     Font font;
     Align align;
     Colour colour;
@@ -106,4 +106,4 @@ uint32_t TitleMidColour(uint32_t faceColour);
 // What the shell opens when the link is clicked; empty for other controls.
 std::string LinkTarget(AboutControl link);
 
-} // namespace AboutLayout
+}  // namespace AboutLayout

@@ -29,7 +29,7 @@ std::string ModuleFileName()
     }
 }
 
-} // namespace
+}  // namespace
 
 TKablamWindow::TKablamWindow() : programPath_(ModuleFileName())
 {
@@ -38,7 +38,7 @@ TKablamWindow::TKablamWindow() : programPath_(ModuleFileName())
     osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
     GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&osVersion));
     aboutBox_.SetTitleMidColour(static_cast<COLORREF>(
-        AboutLayout::TitleMidColour(GetSysColor(COLOR_BTNFACE)))); // the embossed title
+        AboutLayout::TitleMidColour(GetSysColor(COLOR_BTNFACE))));  // the embossed title
     iDwmComposition = CheckDwmComposition();
     random_.Seed(GetTickCount());
     BuildMenu();
@@ -48,8 +48,9 @@ TKablamWindow::~TKablamWindow() = default;
 
 bool TKablamWindow::Create()
 {
-    if (!RegisterWindowClass(kClassName, 0, LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)),
-                             nullptr, GetSysColorBrush(COLOR_BTNFACE)))
+    if (!RegisterWindowClass(kClassName, 0,
+                             LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)), nullptr,
+                             GetSysColorBrush(COLOR_BTNFACE)))
         return false;
     // A fixed dialog frame without minimise or maximise box; never shown
     // until the user asks for the about box.
@@ -60,7 +61,7 @@ bool TKablamWindow::Create()
     if (!Window::Create(kClassName, "About Kablam", style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                         rc.right - rc.left, rc.bottom - rc.top, nullptr))
         return false;
-    aboutBox_.Create(Handle()); // the program runs on without it
+    aboutBox_.Create(Handle());  // the program runs on without it
     MouseCheckTimer.Attach(Handle());
     FormCreate();
     return true;
@@ -93,7 +94,7 @@ void TKablamWindow::FormCreate()
     for (int side = 0; side < 2; ++side) {
         const std::string skin = ReadSettingStr(side == 0 ? "SkinL" : "SkinR", "Bomb");
         if (skin.empty())
-            continue; // no skin for this button: both records stay empty
+            continue;  // no skin for this button: both records stay empty
         // A skin that fails has shown its error box; the program ends before
         // it ever had a tray icon.
         if (!LoadSide(side, skin) || !CheckPhasePair(side))
@@ -141,7 +142,7 @@ int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEf
         }
         SkinSoundFrq[side][phase] = Pling_GetFrq(SkinSounds[side][phase]);
     }
-    SkinEffects[side][phase] = std::move(record); // destroys the record it replaces
+    SkinEffects[side][phase] = std::move(record);  // destroys the record it replaces
     return 1;
 }
 
@@ -264,7 +265,7 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return aboutResult;
 
     if (taskbarCreatedMessage_ != 0 && message == taskbarCreatedMessage_)
-        NotifyTrayIcon(kTrayAdd); // the shell started again: our icon is gone
+        NotifyTrayIcon(kTrayAdd);  // the shell started again: our icon is gone
 
     switch (message) {
     case kTrayMessage:

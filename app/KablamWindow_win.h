@@ -120,7 +120,7 @@ private:
     PseudoRandom random_;
     UINT taskbarCreatedMessage_ = 0;
 
-    AboutBox aboutBox_; // the controls of the about box, which this window is
+    AboutBox aboutBox_;  // the controls of the about box, which this window is
 
     win32::PopupMenu pmMainWindow;
     win32::MenuItem N3{"-"};

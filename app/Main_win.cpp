@@ -28,7 +28,7 @@ int RunMessageLoop(HWND mainWindow)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
@@ -39,7 +39,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         return 0;
 
     try {
-        TKablamWindow mainWindow; // hidden: the main window is never shown at start-up
+        TKablamWindow mainWindow;  // hidden: the main window is never shown at start-up
         if (mainWindow.Create())
             RunMessageLoop(mainWindow.Handle());
     } catch (const std::exception& error) {

@@ -11,7 +11,7 @@ std::string::size_type FileNameStart(const std::string& path)
     return separator == std::string::npos ? 0 : separator + 1;
 }
 
-} // namespace
+}  // namespace
 
 std::string ReplaceExtension(const std::string& programPath, const std::string& newExtension)
 {
@@ -27,4 +27,4 @@ std::string FolderOf(const std::string& programPath)
     return programPath.substr(0, FileNameStart(programPath));
 }
 
-} // namespace ProgramPaths
+}  // namespace ProgramPaths

@@ -14,4 +14,4 @@ std::string ReplaceExtension(const std::string& programPath, const std::string& 
 // The folder of the program file, with its trailing backslash.
 std::string FolderOf(const std::string& programPath);
 
-} // namespace ProgramPaths
+}  // namespace ProgramPaths

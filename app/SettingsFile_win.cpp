@@ -10,7 +10,7 @@ namespace {
 constexpr wchar_t kSection[] = L"DATA";
 constexpr DWORD kValueChars = 2048;
 
-} // namespace
+}  // namespace
 
 int SettingsFile::ReadInt(const char* key, int defaultValue) const
 {
@@ -21,8 +21,9 @@ int SettingsFile::ReadInt(const char* key, int defaultValue) const
 std::string SettingsFile::ReadStr(const char* key, const std::string& defaultValue) const
 {
     std::vector<wchar_t> buffer(kValueChars);
-    GetPrivateProfileStringW(kSection, WidenSystemText(key).c_str(), WidenSystemText(defaultValue).c_str(),
-                             buffer.data(), kValueChars, WidenSystemText(path_).c_str());
+    GetPrivateProfileStringW(kSection, WidenSystemText(key).c_str(),
+                             WidenSystemText(defaultValue).c_str(), buffer.data(), kValueChars,
+                             WidenSystemText(path_).c_str());
     return NarrowToSystemText(buffer.data());
 }
 
@@ -33,8 +34,8 @@ bool SettingsFile::WriteInt(const char* key, int value, DWORD* lastError) const
 
 bool SettingsFile::WriteStr(const char* key, const std::string& value, DWORD* lastError) const
 {
-    if (WritePrivateProfileStringW(kSection, WidenSystemText(key).c_str(), WidenSystemText(value).c_str(),
-                                   WidenSystemText(path_).c_str()))
+    if (WritePrivateProfileStringW(kSection, WidenSystemText(key).c_str(),
+                                   WidenSystemText(value).c_str(), WidenSystemText(path_).c_str()))
         return true;
     if (lastError)
         *lastError = GetLastError();

@@ -31,7 +31,7 @@ void ReportFailedWrite(HWND owner, const std::string& path, const char* key, DWO
     MessageBoxA(owner, text.c_str(), "Kablam", MB_OK | MB_ICONERROR);
 }
 
-} // namespace
+}  // namespace
 
 int TKablamWindow::ReadSettingInt(const char* key, int defaultValue)
 {

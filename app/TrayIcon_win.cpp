@@ -34,7 +34,7 @@ int TKablamWindow::CheckDwmComposition()
 {
     BOOL result = FALSE;
     if (osVersion.dwMajorVersion < 6)
-        return 0; // no desktop composition before Windows Vista
+        return 0;  // no desktop composition before Windows Vista
 
     // Loaded by full path only, never by a bare name, and freed again at once.
     char path[MAX_PATH + 16] = {};

@@ -12,9 +12,8 @@ void TKablamWindow::BuildMenu()
 {
     // Top to bottom, as the user sees it.
     pmMainWindow.OnPopup = [this] { pmMainWindowPopup(); };
-    for (win32::MenuItem* item :
-         {&miDisable, &miDisableSound, &N3, &miVolume, &miImageSize, &N4, &miSkinL, &miSkinR, &N2,
-          &miHelp, &miAbout, &N1, &miExit})
+    for (win32::MenuItem* item : {&miDisable, &miDisableSound, &N3, &miVolume, &miImageSize, &N4,
+                                  &miSkinL, &miSkinR, &N2, &miHelp, &miAbout, &N1, &miExit})
         pmMainWindow.Add(*item);
     for (win32::MenuItem* item : {&miVol100, &miVol80, &miVol60, &miVol40, &miVol20}) {
         miVolume.Add(*item);
@@ -82,7 +81,7 @@ void TKablamWindow::pmMainWindowPopup()
     WIN32_FIND_DATAA entry{};
     win32::UniqueFindHandle search(FindFirstFileA((dir + "*.*").c_str(), &entry));
     if (!search)
-        return; // no skin folder: both submenus stay empty
+        return;  // no skin folder: both submenus stay empty
 
     WindowsSkinHost host(Handle(), osVersion.dwMajorVersion);
     win32::MenuItem* const submenus[2] = {&miSkinL, &miSkinR};
@@ -182,7 +181,7 @@ void OpenHelpFile(HWND owner, const std::string& programPath, const char* suffix
     ShellExecuteA(owner, "open", path.c_str(), "", nullptr, SW_SHOWNORMAL);
 }
 
-} // namespace
+}  // namespace
 
 void TKablamWindow::miHelpJapaneseClick()
 {

@@ -15,4 +15,4 @@ int32_t NextVolume(int32_t volume, int32_t target, bool fast)
     return target;
 }
 
-} // namespace VolumeFade
+}  // namespace VolumeFade

@@ -13,6 +13,9 @@ namespace VolumeFade {
 int32_t NextVolume(int32_t volume, int32_t target, bool fast);
 
 // The pause after each step, in milliseconds.
-inline uint32_t StepDelayMs(bool fast) { return fast ? 5u : 10u; }
+inline uint32_t StepDelayMs(bool fast)
+{
+    return fast ? 5u : 10u;
+}
 
-} // namespace VolumeFade
+}  // namespace VolumeFade

@@ -157,7 +157,8 @@ std::string ToneWave(double seconds, double frequency)
     Put32(bytes, count * 2);
     for (uint32_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double value = 0.5 * std::exp(-6.0 * t) * std::sin(2.0 * 3.14159265358979 * frequency * t);
+        const double value =
+            0.5 * std::exp(-6.0 * t) * std::sin(2.0 * 3.14159265358979 * frequency * t);
         Put16(bytes, static_cast<uint16_t>(static_cast<int16_t>(value * 32767)));
     }
     return bytes;
@@ -208,7 +209,8 @@ public:
         char temp[MAX_PATH] = {};
         GetTempPathA(MAX_PATH, temp);
         path_ = std::string(temp) + "kablam-bench-" + std::to_string(GetCurrentProcessId()) + "\\";
-        if (!MakeFolder(path_) || !MakeFolder(path_ + "skin\\") || !MakeFolder(path_ + "skin\\Bench\\"))
+        if (!MakeFolder(path_) || !MakeFolder(path_ + "skin\\") ||
+            !MakeFolder(path_ + "skin\\Bench\\"))
             return false;
         const std::string source = OwnFolder();
         // The floor twice, under two names, so that each copy's processes
@@ -228,7 +230,8 @@ public:
         }
         for (int i = 0; i < 4; ++i) {
             const std::string name = "skin\\Bench\\ring" + std::to_string(i) + ".bmp";
-            if (!Write(name, Bitmap24(kImageSize, kImageSize, [i](int x, int y) { return Ring(i, x, y); })))
+            if (!Write(name, Bitmap24(kImageSize, kImageSize,
+                                      [i](int x, int y) { return Ring(i, x, y); })))
                 return false;
         }
         // Sounds disabled for the launch figures; the volume is the default.
@@ -297,7 +300,7 @@ int RunLaunchFigures()
             const double pressed = NowMs();
             window.LaunchEffect(kLeftButton, kRelease);
             const double released = NowMs();
-            if (batch > 0) { // the first batch warms up
+            if (batch > 0) {  // the first batch warms up
                 press.push_back(pressed - start);
                 release.push_back(released - pressed);
             }
@@ -382,8 +385,8 @@ private:
 
 // How the steps of the bench's looping effect change the window.
 enum class StepKind {
-    kFadeAndMove, // new opacity and a move on every step, as in a typical skin
-    kDrawOnly,    // the same opacity and place: the draw alone
+    kFadeAndMove,  // new opacity and a move on every step, as in a typical skin
+    kDrawOnly,     // the same opacity and place: the draw alone
 };
 
 // A looping two-step effect over one ring image.
@@ -406,7 +409,8 @@ std::unique_ptr<SkinEffect> LoopingEffect(const StagedFolder& stage, StepKind ki
 }
 
 // Sets a window up the way the launcher does and shows it at (left, top).
-TBombWindow* StartWindow(EffectHost& host, const SkinEffect& effect, int sizePercent, int left, int top)
+TBombWindow* StartWindow(EffectHost& host, const SkinEffect& effect, int sizePercent, int left,
+                         int top)
 {
     TBombWindow* window = TBombWindow::Create(host, nullptr);
     if (!window)
@@ -457,7 +461,7 @@ void RunStepFigures(const SkinEffect& effect)
             SendMessageA(hwnd, WM_TIMER, 1, 0);
             if (i >= kWarmUp)
                 ticks.push_back(NowMs() - start);
-            paints += DrainMessages(); // what the message loop does between ticks
+            paints += DrainMessages();  // what the message loop does between ticks
         }
         const double perStep = (NowMs() - loopStart) / kSteps;
         // The tick's parts, one at a time: the draw, the opacity change and
@@ -473,14 +477,16 @@ void RunStepFigures(const SkinEffect& effect)
             return Summarise(samples);
         };
         const Figures draws = timeEach([window](int) { window->DrawFrame(0); });
-        const Figures fades = timeEach([window](int i) { window->SetAlphaBlendValue(i % 2 ? 200 : 255); });
+        const Figures fades =
+            timeEach([window](int i) { window->SetAlphaBlendValue(i % 2 ? 200 : 255); });
         const Figures moves = timeEach([window](int i) { window->MoveTo(200 + i % 2, 150); });
         char what[96];
         std::snprintf(what, sizeof what, "at %d %% (%dx%d): the tick", sizePercent,
                       kImageSize * sizePercent / 100, kImageSize * sizePercent / 100);
         PrintMicroseconds(what, Summarise(ticks));
-        std::printf("  %-46s %8.1f us per step (%.2f repaints per step)\n", "  with the message loop between ticks",
-                    perStep * 1000.0, static_cast<double>(paints) / kSteps);
+        std::printf("  %-46s %8.1f us per step (%.2f repaints per step)\n",
+                    "  with the message loop between ticks", perStep * 1000.0,
+                    static_cast<double>(paints) / kSteps);
         PrintMicroseconds("  the draw (DrawFrame) alone", draws);
         PrintMicroseconds("  the opacity change alone", fades);
         PrintMicroseconds("  the move alone", moves);
@@ -503,8 +509,8 @@ double ProcessorMs(HANDLE process)
 }
 
 struct StepTiming {
-    std::vector<double> intervals; // between consecutive ticks of each window
-    double busy = 0;               // processor time / wall time
+    std::vector<double> intervals;  // between consecutive ticks of each window
+    double busy = 0;                // processor time / wall time
 };
 
 StepTiming RunWindows(const SkinEffect& effect, int windowCount, double seconds)
@@ -548,12 +554,12 @@ void RunConcurrencyFigures(const SkinEffect& effect, const char* kind)
     const Figures fifty = Summarise(many.intervals);
     PrintMilliseconds("one window alone", alone);
     PrintMilliseconds("each of 50 windows at once", fifty);
-    std::printf("  %-46s %5.1f %% and %5.1f %% of one core\n", "processor time, one window / 50 windows",
-                100.0 * one.busy, 100.0 * many.busy);
+    std::printf("  %-46s %5.1f %% and %5.1f %% of one core\n",
+                "processor time, one window / 50 windows", 100.0 * one.busy, 100.0 * many.busy);
     if (alone.mean > 0 && alone.p95 > 0) {
         const double ratio = fifty.mean / alone.mean;
-        std::printf("  mean step time, 50 windows / one window: %.3f (goal: within 10 %%: %s)\n", ratio,
-                    std::fabs(ratio - 1.0) <= 0.10 ? "met" : "NOT met");
+        std::printf("  mean step time, 50 windows / one window: %.3f (goal: within 10 %%: %s)\n",
+                    ratio, std::fabs(ratio - 1.0) <= 0.10 ? "met" : "NOT met");
         std::printf("  p95 step time, 50 windows / one window:  %.3f\n", fifty.p95 / alone.p95);
     }
 }
@@ -583,7 +589,8 @@ std::string ReadSmallFile(const std::string& path)
 bool ContainsNoCase(std::string text, std::string part)
 {
     for (auto* s : {&text, &part})
-        std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(s->begin(), s->end(), s->begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
     return text.find(part) != std::string::npos;
 }
 
@@ -723,7 +730,7 @@ struct IdleProgram {
     std::unique_ptr<StartedProcess> process;
     std::unique_ptr<ProcessorTime> time;
     std::map<std::string, double> before;
-    std::map<std::string, double> used; // by thread, over the span
+    std::map<std::string, double> used;  // by thread, over the span
 
     double Total() const { return ProcessorTime::Total(used); }
 };
@@ -733,24 +740,44 @@ void RunIdleFigures(const StagedFolder& stage, int seconds)
     std::printf("4. Idle processor time over %d s, side by side\n", seconds);
     std::fflush(stdout);
     IdleProgram programs[] = {
-        {"Kablam.exe (skin Bench on both buttons)", stage.Path() + "Kablam.exe", "", "TKablamWindow",
-         {}, {}, {}, {}},
-        {"bare 25 ms loop reading the buttons", stage.Path() + "effect_idle_floor.exe", "",
-         "KablamIdleFloor", {}, {}, {}, {}},
-        {"the same loop with the sound library started", stage.Path() + "effect_idle_floor_sound.exe",
-         "--sound-device", "KablamIdleFloor", {}, {}, {}, {}},
+        {"Kablam.exe (skin Bench on both buttons)",
+         stage.Path() + "Kablam.exe",
+         "",
+         "TKablamWindow",
+         {},
+         {},
+         {},
+         {}},
+        {"bare 25 ms loop reading the buttons",
+         stage.Path() + "effect_idle_floor.exe",
+         "",
+         "KablamIdleFloor",
+         {},
+         {},
+         {},
+         {}},
+        {"the same loop with the sound library started",
+         stage.Path() + "effect_idle_floor_sound.exe",
+         "--sound-device",
+         "KablamIdleFloor",
+         {},
+         {},
+         {},
+         {}},
     };
     for (IdleProgram& program : programs) {
-        program.process = std::make_unique<StartedProcess>(program.path, program.arguments, stage.Path());
+        program.process =
+            std::make_unique<StartedProcess>(program.path, program.arguments, stage.Path());
         if (!program.process->started ||
             !WaitForWindow(program.process->info.dwProcessId, program.windowClass, 60000)) {
             std::printf("  %s did not come up\n", program.path.c_str());
             return;
         }
     }
-    Sleep(3000); // start-up is over
+    Sleep(3000);  // start-up is over
     for (IdleProgram& program : programs) {
-        program.time = std::make_unique<ProcessorTime>(program.process->info.hProcess, program.path);
+        program.time =
+            std::make_unique<ProcessorTime>(program.process->info.hProcess, program.path);
         if (!program.time->Found()) {
             std::printf("  the processor time of %s cannot be read\n", program.path.c_str());
             return;
@@ -780,7 +807,8 @@ void RunIdleFigures(const StagedFolder& stage, int seconds)
     const double soundFloor = programs[2].Total();
     if (floor > 0 && soundFloor > 0) {
         const double ratio = kablam.Total() / floor;
-        std::printf("  Kablam / bare loop: %.2f (goal: at most 1.5: %s)\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
+        std::printf("  Kablam / bare loop: %.2f (goal: at most 1.5: %s)\n", ratio,
+                    ratio <= 1.5 ? "met" : "NOT met");
         std::printf("  Kablam / loop with the sound library: %.2f\n", kablam.Total() / soundFloor);
         const auto own = kablam.used.find("Kablam.exe");
         if (own != kablam.used.end())
@@ -789,12 +817,12 @@ void RunIdleFigures(const StagedFolder& stage, int seconds)
     std::printf("  (the wine server's own work for them is not in these figures)\n");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     int idleSeconds = 30;
-    std::string only; // one part: launch, step, timing or idle
+    std::string only;  // one part: launch, step, timing or idle
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--launch") == 0)
             return RunLaunchFigures();

@@ -19,24 +19,28 @@ namespace {
 
 constexpr std::uint32_t kRate = 22050;  // 16-bit mono: 44,100 bytes a second
 
-void Put16(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+void Put16(std::vector<std::uint8_t>& bytes, std::uint32_t value)
+{
     bytes.push_back(static_cast<std::uint8_t>(value));
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void Put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+void Put32(std::vector<std::uint8_t>& bytes, std::uint32_t value)
+{
     Put16(bytes, value & 0xFFFF);
     Put16(bytes, value >> 16);
 }
 
-void PutId(std::vector<std::uint8_t>& bytes, const char* id) {
+void PutId(std::vector<std::uint8_t>& bytes, const char* id)
+{
     for (int i = 0; i < 4; ++i) {
         bytes.push_back(static_cast<std::uint8_t>(id[i]));
     }
 }
 
 // Writes a tone of `seconds` to a temporary file; returns its path.
-std::wstring WriteTone(double seconds) {
+std::wstring WriteTone(double seconds)
+{
     const auto count = static_cast<std::uint32_t>(kRate * seconds);
     std::vector<std::uint8_t> file;
     PutId(file, "RIFF");
@@ -69,7 +73,8 @@ std::wstring WriteTone(double seconds) {
     return path;
 }
 
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to)
+{
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) /
@@ -83,16 +88,18 @@ struct Memory {
 
 // PrivateUsage does not move under Wine 8, so the working set is printed
 // beside it: every sample byte of a sound is written once, so it is resident.
-Memory ProcessMemory() {
+Memory ProcessMemory()
+{
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(),
-                         reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                         sizeof counters);
     return {static_cast<double>(counters.PrivateUsage),
             static_cast<double>(counters.WorkingSetSize)};
 }
 
-void TimeLoads(const wchar_t* path, const char* label) {
+void TimeLoads(const wchar_t* path, const char* label)
+{
     constexpr int kRounds = 20;
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
@@ -114,7 +121,8 @@ void TimeLoads(const wchar_t* path, const char* label) {
                 label, times[times.size() / 2], times.front(), times.back(), kRounds);
 }
 
-void MeasureMemory(const wchar_t* path, std::uint32_t buffers) {
+void MeasureMemory(const wchar_t* path, std::uint32_t buffers)
+{
     constexpr int kSounds = 16;
     std::vector<PlingSound> sounds(kSounds, 0);
     const Memory before = ProcessMemory();
@@ -136,9 +144,10 @@ void MeasureMemory(const wchar_t* path, std::uint32_t buffers) {
 
 }  // namespace
 
-int main() {
-    HWND window = CreateWindowExW(0, L"STATIC", L"Pling bench", WS_OVERLAPPEDWINDOW, 0, 0, 100,
-                                  100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+int main()
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"Pling bench", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!Pling_Initialize(window)) {
         std::printf("no audio device\n");
         return 1;

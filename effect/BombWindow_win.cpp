@@ -31,16 +31,15 @@ ScreenPoint CursorPosition()
     return ScreenPoint{cursor.x, cursor.y};
 }
 
-} // namespace
+}  // namespace
 
 TBombWindow* TBombWindow::Create(EffectHost& host, HWND owner)
 {
     if (!RegisterWindowClass(kClassName, 0, nullptr, nullptr, nullptr))
         return nullptr;
     auto* window = new TBombWindow(host);
-    if (!window->Window::Create(kClassName, "BombWindow", WS_POPUP,
-                                WS_EX_TOPMOST | WS_EX_LAYERED, 0, 0, kFormClientWidth,
-                                kFormClientHeight, owner)) {
+    if (!window->Window::Create(kClassName, "BombWindow", WS_POPUP, WS_EX_TOPMOST | WS_EX_LAYERED,
+                                0, 0, kFormClientWidth, kFormClientHeight, owner)) {
         delete window;
         return nullptr;
     }
@@ -123,7 +122,7 @@ LRESULT TBombWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_TIMER:
         if (wParam == kMainTimerId)
-            timerMainTimer(); // may free this window: nothing after it
+            timerMainTimer();  // may free this window: nothing after it
         else if (wParam == kChaseTimerId)
             timerChaseTimer();
         return 0;
@@ -131,7 +130,7 @@ LRESULT TBombWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         FormPaint();
         return 0;
     case WM_ERASEBKGND:
-        return 1; // every frame covers the whole client area
+        return 1;  // every frame covers the whole client area
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     default:
@@ -169,15 +168,15 @@ void TBombWindow::timerMainTimer()
     int32_t left = rc.left;
     int32_t top = rc.top;
     if (step.MoveX != 0) {
-        const AxisMove move = MoveAlongAxis(left, step.MoveX, iGainX, client.cx,
-                                            GetSystemMetrics(SM_CXSCREEN), wrap);
+        const AxisMove move =
+            MoveAlongAxis(left, step.MoveX, iGainX, client.cx, GetSystemMetrics(SM_CXSCREEN), wrap);
         if (ReportsCentre(*this))
             host_.DownCentre(iSide).x = move.centre;
         left = move.position;
     }
     if (step.MoveY != 0) {
-        const AxisMove move = MoveAlongAxis(top, step.MoveY, iGainY, client.cy,
-                                            GetSystemMetrics(SM_CYSCREEN), wrap);
+        const AxisMove move =
+            MoveAlongAxis(top, step.MoveY, iGainY, client.cy, GetSystemMetrics(SM_CYSCREEN), wrap);
         if (ReportsCentre(*this))
             host_.DownCentre(iSide).y = move.centre;
         top = move.position;
@@ -206,7 +205,7 @@ void TBombWindow::EndEffect()
     timerMain.SetEnabled(false);
     timerChase.SetEnabled(false);
     host_.AddActiveEffects(-1);
-    DestroyWindow(Handle()); // frees this object on its way out
+    DestroyWindow(Handle());  // frees this object on its way out
 }
 
 void TBombWindow::OnNativeWindowDestroyed()

@@ -38,8 +38,7 @@ bool AdvanceStep(BombWindowState& window)
     return finished;
 }
 
-bool ShouldEndWindow(const BombWindowState& window, bool finished, bool stopRequested,
-                     bool visible)
+bool ShouldEndWindow(const BombWindowState& window, bool finished, bool stopRequested, bool visible)
 {
     return window.pEffect == nullptr || finished || stopRequested || !visible;
 }
@@ -82,9 +81,8 @@ bool ReportsCentre(const BombWindowState& window)
 
 ScreenPoint ChaseCursor(BombWindowState& window, ScreenPoint windowTopLeft, ScreenPoint cursor)
 {
-    const ScreenPoint moved{
-        SaturateInt32(int64_t{windowTopLeft.x} + cursor.x - window.iChaseX),
-        SaturateInt32(int64_t{windowTopLeft.y} + cursor.y - window.iChaseY)};
+    const ScreenPoint moved{SaturateInt32(int64_t{windowTopLeft.x} + cursor.x - window.iChaseX),
+                            SaturateInt32(int64_t{windowTopLeft.y} + cursor.y - window.iChaseY)};
     window.iChaseX = cursor.x;
     window.iChaseY = cursor.y;
     return moved;

@@ -20,13 +20,13 @@ struct BombWindowState {
     int32_t iPtnOffset = 0;               // first image of the chosen pattern
     int32_t iStep = 0;
     int32_t iStepNum = 0;
-    int32_t iSizeRate = 100;              // size / speed / pitch factor, percent
-    int32_t iAeroMode = 0;                // 1 = glass drawing, 0 = layered colour key
-    int32_t iChaseX = 0;                  // cursor position seen last by timerChase
+    int32_t iSizeRate = 100;  // size / speed / pitch factor, percent
+    int32_t iAeroMode = 0;    // 1 = glass drawing, 0 = layered colour key
+    int32_t iChaseX = 0;      // cursor position seen last by timerChase
     int32_t iChaseY = 0;
     int32_t iSide = kLeftButton;
     int32_t iPhase = kPress;
-    int32_t iReportCentre = 0;            // 1 = publish the centre while moving
+    int32_t iReportCentre = 0;  // 1 = publish the centre while moving
 };
 
 // End actions of a press effect after its last step.

@@ -8,8 +8,7 @@
 
 using namespace Gdiplus;
 
-void DrawAeroFrame(const GdiAeroSurface& surface, const GdiplusAeroImage& image,
-                   int32_t alpha)
+void DrawAeroFrame(const GdiAeroSurface& surface, const GdiplusAeroImage& image, int32_t alpha)
 {
     GpGraphics* graphics = surface.AeroGraphics();
     if (!graphics)
@@ -25,12 +24,12 @@ void DrawAeroFrame(const GdiAeroSurface& surface, const GdiplusAeroImage& image,
     GpImageAttributes* attributes = nullptr;
     if (DllExports::GdipCreateImageAttributes(&attributes) != Ok)
         return;
-    DllExports::GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE,
-                                                  &matrix, nullptr, ColorMatrixFlagsDefault);
+    DllExports::GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &matrix,
+                                                  nullptr, ColorMatrixFlagsDefault);
     const INT w = image.Width();
     const INT h = image.Height();
-    DllExports::GdipDrawImageRectRectI(graphics, image.Bitmap(), 0, 0, w, h, 0, 0, w, h,
-                                       UnitPixel, attributes, nullptr, nullptr);
+    DllExports::GdipDrawImageRectRectI(graphics, image.Bitmap(), 0, 0, w, h, 0, 0, w, h, UnitPixel,
+                                       attributes, nullptr, nullptr);
     DllExports::GdipDisposeImageAttributes(attributes);
 }
 

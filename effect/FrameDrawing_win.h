@@ -9,8 +9,7 @@
 // Glass mode: clears the record's off-screen surface to transparent black
 // and draws image onto it at (0, 0), its per-pixel alpha scaled by
 // alpha / 255. The surface keeps its own size: a larger image is clipped.
-void DrawAeroFrame(const GdiAeroSurface& surface, const GdiplusAeroImage& image,
-                   int32_t alpha);
+void DrawAeroFrame(const GdiAeroSurface& surface, const GdiplusAeroImage& image, int32_t alpha);
 
 // Copies a w x h frame from source (whose drawable area is
 // sourceWidth x sourceHeight) to target's 0, 0 .. clientWidth x clientHeight:

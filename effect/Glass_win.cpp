@@ -13,7 +13,7 @@ struct Margins {
     int cyBottomHeight;
 };
 
-} // namespace
+}  // namespace
 
 void ExtendGlassIntoClientArea(HWND window)
 {

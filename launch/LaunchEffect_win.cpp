@@ -28,7 +28,7 @@ bool ExcludedWindowInForeground()
     return IsExcludedForeground(title, className);
 }
 
-} // namespace
+}  // namespace
 
 void TKablamWindow::OnMouseCheckTimer()
 {

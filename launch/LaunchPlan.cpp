@@ -177,8 +177,8 @@ MovementGains DrawGains(const SkinEffect& effect, PseudoRandom& random)
     if (effect.iXGain != 0)
         gains.x = DrawGain(effect.iXGainVal, effect.iXGainMin, random);
     if (effect.iYGain != 0) {
-        gains.y = effect.iYGainVal == 0 ? gains.x
-                                        : DrawGain(effect.iYGainVal, effect.iYGainMin, random);
+        gains.y =
+            effect.iYGainVal == 0 ? gains.x : DrawGain(effect.iYGainVal, effect.iYGainMin, random);
     }
     return gains;
 }
@@ -206,9 +206,9 @@ ScreenPoint StartPoint(const ClickState& state, const EffectRecords& effects, Sk
     return cursor;
 }
 
-std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& effects,
-                                     SkinSide side, SkinPhase phase,
-                                     const LaunchContext& context, PseudoRandom& random)
+std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& effects, SkinSide side,
+                                     SkinPhase phase, const LaunchContext& context,
+                                     PseudoRandom& random)
 {
     if (!IsLaunchable(effects, side, phase))
         return std::nullopt;
@@ -235,8 +235,8 @@ std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& eff
     w.iReportCentre = u.iInitialPos == kStartAtPressCentre ? 1 : 0;
     w.iSide = side;
     w.iPhase = phase;
-    w.iStepNum = static_cast<int32_t>(
-        std::min<int64_t>(e.iFrameNum, static_cast<int64_t>(e.Frames.size())));
+    w.iStepNum =
+        static_cast<int32_t>(std::min<int64_t>(e.iFrameNum, static_cast<int64_t>(e.Frames.size())));
     w.iStep = 0;
     w.iSizeRate = sizeRate;
 
@@ -275,11 +275,10 @@ std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& eff
     plan.interval = StepInterval(e, e.Frames[0], sizeRate);
 
     // The skin's offset scales with the drawn size.
-    plan.centre = {
-        SaturateInt32(int64_t{start.x} +
-                      ScaleToScreen(e.iAdjustX, e.iImageScale, context.iImageSize, sizeRate)),
-        SaturateInt32(int64_t{start.y} +
-                      ScaleToScreen(e.iAdjustY, e.iImageScale, context.iImageSize, sizeRate))};
+    plan.centre = {SaturateInt32(int64_t{start.x} + ScaleToScreen(e.iAdjustX, e.iImageScale,
+                                                                  context.iImageSize, sizeRate)),
+                   SaturateInt32(int64_t{start.y} + ScaleToScreen(e.iAdjustY, e.iImageScale,
+                                                                  context.iImageSize, sizeRate))};
 
     // Centred on the start point.
     plan.topLeft = {SaturateInt32(int64_t{plan.centre.x} - plan.clientWidth / 2),
@@ -296,8 +295,7 @@ void RecordPressLaunch(ClickState& state, SkinSide side, const LaunchPlan& plan)
     state.ptDownCentre[side] = plan.centre;
 }
 
-ReleaseHandling PlanReleaseHandling(const EffectRecords& effects, SkinSide side,
-                                    SkinPhase phase)
+ReleaseHandling PlanReleaseHandling(const EffectRecords& effects, SkinSide side, SkinPhase phase)
 {
     ReleaseHandling handling;
     const SkinEffect* d = effects[side][kPress];

@@ -19,7 +19,7 @@ struct LaunchContext {
     ScreenPoint cursor;        // the cursor when the event came
     int32_t iImageSize = 100;  // the user's image size, percent
     int32_t iDwmComposition = 0;
-    int32_t soundFrq = 0;      // SkinSoundFrq[side][phase]
+    int32_t soundFrq = 0;  // SkinSoundFrq[side][phase]
 };
 
 // Everything LaunchEffect applies to the new window, in screen pixels.
@@ -29,11 +29,11 @@ struct LaunchPlan {
     uint32_t colour = 0;            // Color (and, layered, the key colour), 0x00BBGGRR
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    int32_t frequency = 0;          // for Pling_SetFrq, set whether or not a sound plays
-    int32_t interval = 0;           // timerMain's first interval, ms
-    ScreenPoint centre;             // start point plus the skin's offset
-    ScreenPoint topLeft;            // Left and Top that centre the window there
-    bool chaseCursor = false;       // enable timerChase
+    int32_t frequency = 0;     // for Pling_SetFrq, set whether or not a sound plays
+    int32_t interval = 0;      // timerMain's first interval, ms
+    ScreenPoint centre;        // start point plus the skin's offset
+    ScreenPoint topLeft;       // Left and Top that centre the window there
+    bool chaseCursor = false;  // enable timerChase
 };
 
 // What the release handling does for the side's press effect.
@@ -104,9 +104,9 @@ ScreenPoint StartPoint(const ClickState& state, const EffectRecords& effects, Sk
 // window in front: the whole plan, or nothing when the side cannot launch.
 // Draws the size factor, then the pattern, then the gains. Changes the
 // pattern memory of state, not the press bookkeeping.
-std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& effects,
-                                     SkinSide side, SkinPhase phase,
-                                     const LaunchContext& context, PseudoRandom& random);
+std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& effects, SkinSide side,
+                                     SkinPhase phase, const LaunchContext& context,
+                                     PseudoRandom& random);
 
 // After a press launch: what a later release of the side inherits.
 // (hDownWindow and iDownSoundIdx are the Win32 layer's to record.)
@@ -114,5 +114,4 @@ void RecordPressLaunch(ClickState& state, SkinSide side, const LaunchPlan& plan)
 
 // What a release does to the side's press effect, on every way out of
 // LaunchEffect, whether or not a release effect started.
-ReleaseHandling PlanReleaseHandling(const EffectRecords& effects, SkinSide side,
-                                    SkinPhase phase);
+ReleaseHandling PlanReleaseHandling(const EffectRecords& effects, SkinSide side, SkinPhase phase);

@@ -17,9 +17,8 @@ bool ClearTimerExpired(uint32_t releaseTick, int32_t timer, uint32_t now)
 
 }  // namespace
 
-std::optional<SkinPhase> WatchButton(ClickState& state, const EffectRecords& effects,
-                                     SkinSide side, bool isDown, uint32_t now,
-                                     PseudoRandom& random)
+std::optional<SkinPhase> WatchButton(ClickState& state, const EffectRecords& effects, SkinSide side,
+                                     bool isDown, uint32_t now, PseudoRandom& random)
 {
     const int32_t buttonState = isDown ? kStateDown : kStateUp;
     if (buttonState == state.iButtonState[side])

@@ -19,9 +19,8 @@ constexpr int32_t kAlwaysProbability = 10000;
 // One side of one tick. isDown is the button's state now; now is the tick
 // count, read once per tick for both sides. Returns the phase to launch for
 // this side, or nothing.
-std::optional<SkinPhase> WatchButton(ClickState& state, const EffectRecords& effects,
-                                     SkinSide side, bool isDown, uint32_t now,
-                                     PseudoRandom& random);
+std::optional<SkinPhase> WatchButton(ClickState& state, const EffectRecords& effects, SkinSide side,
+                                     bool isDown, uint32_t now, PseudoRandom& random);
 
 // One whole tick: the left button, then the right. launchEffect(side, phase)
 // runs for each accepted event before the next button is looked at, so the

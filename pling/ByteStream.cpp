@@ -4,7 +4,8 @@
 
 namespace pling {
 
-std::size_t MemoryStream::Read(void* destination, std::size_t count) {
+std::size_t MemoryStream::Read(void* destination, std::size_t count)
+{
     if (position_ >= size_) {
         return 0;
     }
@@ -17,7 +18,8 @@ std::size_t MemoryStream::Read(void* destination, std::size_t count) {
     return n;
 }
 
-bool MemoryStream::Seek(std::uint64_t offset) {
+bool MemoryStream::Seek(std::uint64_t offset)
+{
     position_ = offset;
     return true;
 }

@@ -25,7 +25,10 @@ public:
 class MemoryStream final : public ByteStream {
 public:
     MemoryStream(const void* bytes, std::size_t size)
-        : bytes_(static_cast<const std::uint8_t*>(bytes)), size_(size) {}
+        : bytes_(static_cast<const std::uint8_t*>(bytes)),
+          size_(size)
+    {
+    }
 
     std::size_t Read(void* destination, std::size_t count) override;
     bool Seek(std::uint64_t offset) override;

@@ -10,19 +10,22 @@ template <typename T>
 class ComRef {
 public:
     ComRef() = default;
-    ComRef(const ComRef& other) : pointer_(other.pointer_) {
+    ComRef(const ComRef& other) : pointer_(other.pointer_)
+    {
         if (pointer_) {
             pointer_->AddRef();
         }
     }
     ComRef(ComRef&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
-    ComRef& operator=(ComRef other) noexcept {
+    ComRef& operator=(ComRef other) noexcept
+    {
         std::swap(pointer_, other.pointer_);
         return *this;
     }
     ~ComRef() { Reset(); }
 
-    void Reset() {
+    void Reset()
+    {
         if (pointer_) {
             std::exchange(pointer_, nullptr)->Release();
         }
@@ -33,7 +36,8 @@ public:
     explicit operator bool() const { return pointer_ != nullptr; }
 
     // For a function that hands out a new reference: ComRef adopts it.
-    T** Receive() {
+    T** Receive()
+    {
         Reset();
         return &pointer_;
     }

@@ -11,7 +11,8 @@ namespace pling {
 class CrtRandom {
 public:
     // The next value, 0 to 32767.
-    std::uint32_t Next() {
+    std::uint32_t Next()
+    {
         state_ = state_ * 214013u + 2531011u;
         return (state_ >> 16) & 0x7FFFu;
     }

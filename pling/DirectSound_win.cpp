@@ -11,9 +11,9 @@ static_assert(kInvalidArg == E_INVALIDARG && kOutOfMemory == E_OUTOFMEMORY);
 static_assert(kNotInitialized == CO_E_NOTINITIALIZED);
 static_assert(kBufferLost == DSERR_BUFFERLOST && kNoVirtualization == DS_NO_VIRTUALIZATION);
 static_assert(kStatusPlaying == DSBSTATUS_PLAYING && kStatusBufferLost == DSBSTATUS_BUFFERLOST);
-static_assert(kSoundBufferFlags == (DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
-                                    DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS |
-                                    DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_LOCDEFER));
+static_assert(kSoundBufferFlags ==
+              (DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
+               DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_LOCDEFER));
 static_assert(kCapsPrimaryBuffer == DSBCAPS_PRIMARYBUFFER);
 static_assert(kPlayLooping == DSBPLAY_LOOPING && kCooperativePriority == DSSCL_PRIORITY);
 static_assert(kVolumeSilent == DSBVOLUME_MIN);
@@ -22,23 +22,29 @@ static_assert(sizeof(WAVEFORMATEX) == WaveFormat::kRecordSize);
 static_assert(sizeof(GUID) == sizeof(Algorithm));
 
 // The record is laid out byte for byte as a WAVEFORMATEX.
-WAVEFORMATEX* AsWaveFormat(const WaveFormat& format) {
+WAVEFORMATEX* AsWaveFormat(const WaveFormat& format)
+{
     return reinterpret_cast<WAVEFORMATEX*>(const_cast<std::uint8_t*>(format.Data()));
 }
 
 }  // namespace
 
-Result DirectSoundBuffer::GetStatus(std::uint32_t& status) {
+Result DirectSoundBuffer::GetStatus(std::uint32_t& status)
+{
     DWORD value = 0;
     const HRESULT result = buffer_->GetStatus(&value);
     status = value;
     return result;
 }
 
-Result DirectSoundBuffer::Restore() { return buffer_->Restore(); }
+Result DirectSoundBuffer::Restore()
+{
+    return buffer_->Restore();
+}
 
 Result DirectSoundBuffer::Lock(std::uint32_t offset, std::uint32_t bytes, void*& memory,
-                               std::uint32_t& lockedBytes) {
+                               std::uint32_t& lockedBytes)
+{
     void* region = nullptr;
     DWORD regionBytes = 0;
     // Offset 0 and the whole buffer: the second region never exists.
@@ -48,40 +54,56 @@ Result DirectSoundBuffer::Lock(std::uint32_t offset, std::uint32_t bytes, void*&
     return result;
 }
 
-Result DirectSoundBuffer::Unlock(void* memory, std::uint32_t writtenBytes) {
+Result DirectSoundBuffer::Unlock(void* memory, std::uint32_t writtenBytes)
+{
     return buffer_->Unlock(memory, writtenBytes, nullptr, 0);
 }
 
-Result DirectSoundBuffer::Play(std::uint32_t priority, std::uint32_t flags) {
+Result DirectSoundBuffer::Play(std::uint32_t priority, std::uint32_t flags)
+{
     return buffer_->Play(0, priority, flags);
 }
 
-Result DirectSoundBuffer::Stop() { return buffer_->Stop(); }
+Result DirectSoundBuffer::Stop()
+{
+    return buffer_->Stop();
+}
 
-Result DirectSoundBuffer::SetCurrentPosition(std::uint32_t position) {
+Result DirectSoundBuffer::SetCurrentPosition(std::uint32_t position)
+{
     return buffer_->SetCurrentPosition(position);
 }
 
-Result DirectSoundBuffer::SetVolume(std::int32_t volume) { return buffer_->SetVolume(volume); }
+Result DirectSoundBuffer::SetVolume(std::int32_t volume)
+{
+    return buffer_->SetVolume(volume);
+}
 
-Result DirectSoundBuffer::SetPan(std::int32_t pan) { return buffer_->SetPan(pan); }
+Result DirectSoundBuffer::SetPan(std::int32_t pan)
+{
+    return buffer_->SetPan(pan);
+}
 
-Result DirectSoundBuffer::SetFrequency(std::uint32_t frequency) {
+Result DirectSoundBuffer::SetFrequency(std::uint32_t frequency)
+{
     return buffer_->SetFrequency(frequency);
 }
 
-Result DirectSoundBuffer::GetFrequency(std::uint32_t& frequency) {
+Result DirectSoundBuffer::GetFrequency(std::uint32_t& frequency)
+{
     DWORD value = 0;
     const HRESULT result = buffer_->GetFrequency(&value);
     frequency = value;
     return result;
 }
 
-Result DirectSoundDevice::SetCooperativeLevel(void* window, std::uint32_t level) {
+Result DirectSoundDevice::SetCooperativeLevel(void* window, std::uint32_t level)
+{
     return device_->SetCooperativeLevel(static_cast<HWND>(window), level);
 }
 
-Result DirectSoundDevice::SetPrimaryFormat(const WaveFormat& format) {
+Result DirectSoundDevice::SetPrimaryFormat(const WaveFormat& format)
+{
     DSBUFFERDESC description{};
     description.dwSize = sizeof description;
     description.dwFlags = DSBCAPS_PRIMARYBUFFER;
@@ -94,7 +116,8 @@ Result DirectSoundDevice::SetPrimaryFormat(const WaveFormat& format) {
 }
 
 Result DirectSoundDevice::CreateBuffer(const BufferDescription& description,
-                                       std::unique_ptr<AudioBuffer>& buffer) {
+                                       std::unique_ptr<AudioBuffer>& buffer)
+{
     DSBUFFERDESC system{};
     system.dwSize = sizeof system;
     system.dwFlags = description.flags;
@@ -112,7 +135,8 @@ Result DirectSoundDevice::CreateBuffer(const BufferDescription& description,
 }
 
 Result DirectSoundDevice::DuplicateBuffer(AudioBuffer& original,
-                                          std::unique_ptr<AudioBuffer>& duplicate) {
+                                          std::unique_ptr<AudioBuffer>& duplicate)
+{
     // Every buffer of this device was made by CreateBuffer above.
     auto& source = static_cast<DirectSoundBuffer&>(original);
     ComRef<IDirectSoundBuffer> copy;
@@ -124,7 +148,8 @@ Result DirectSoundDevice::DuplicateBuffer(AudioBuffer& original,
     return result;
 }
 
-Result CreateDirectSoundDevice(std::unique_ptr<AudioDevice>& device) {
+Result CreateDirectSoundDevice(std::unique_ptr<AudioDevice>& device)
+{
     ComRef<IDirectSound8> created;
     const HRESULT result = DirectSoundCreate8(nullptr, created.Receive(), nullptr);
     if (FAILED(result)) {

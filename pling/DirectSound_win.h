@@ -16,7 +16,10 @@ namespace pling {
 class DirectSoundBuffer final : public AudioBuffer {
 public:
     DirectSoundBuffer(ComRef<IDirectSound8> device, ComRef<IDirectSoundBuffer> buffer)
-        : device_(std::move(device)), buffer_(std::move(buffer)) {}
+        : device_(std::move(device)),
+          buffer_(std::move(buffer))
+    {
+    }
 
     IDirectSoundBuffer* Get() const { return buffer_.Get(); }
 

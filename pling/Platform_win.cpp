@@ -7,14 +7,19 @@
 
 namespace pling {
 
-Result WindowsAudioPlatform::CreateDevice(std::unique_ptr<AudioDevice>& device) {
+Result WindowsAudioPlatform::CreateDevice(std::unique_ptr<AudioDevice>& device)
+{
     return CreateDirectSoundDevice(device);
 }
 
-Result WindowsAudioPlatform::OpenWave(const wchar_t* name, std::unique_ptr<ByteStream>& stream) {
+Result WindowsAudioPlatform::OpenWave(const wchar_t* name, std::unique_ptr<ByteStream>& stream)
+{
     return OpenWaveSource(name, stream);
 }
 
-void WindowsAudioPlatform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+void WindowsAudioPlatform::Sleep(std::uint32_t milliseconds)
+{
+    ::Sleep(milliseconds);
+}
 
 }  // namespace pling

@@ -95,8 +95,7 @@ buffer. A failed load leaves nothing behind and `*sound` unchanged.
 The wave file stays open for the sound's life: a buffer whose memory the
 audio layer takes away is refilled from it before its next start.
 */
-int32_t PLING_API Pling_LoadWave(const wchar_t* fileName, uint32_t bufferCount,
-                                 PlingSound* sound);
+int32_t PLING_API Pling_LoadWave(const wchar_t* fileName, uint32_t bufferCount, PlingSound* sound);
 
 /*
 Replaces the sound in the caller's variable: unloads `*sound` (if not 0),

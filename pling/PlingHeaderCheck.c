@@ -5,7 +5,8 @@
 
 void PlingHeaderCheck(void);
 
-void PlingHeaderCheck(void) {
+void PlingHeaderCheck(void)
+{
     int32_t(PLING_API * initialize)(void*) = Pling_Initialize;
     void(PLING_API * cleanup)(void) = Pling_Cleanup;
     int32_t(PLING_API * load)(const wchar_t*, uint32_t, PlingSound*) = Pling_LoadWave;
@@ -31,9 +32,27 @@ void PlingHeaderCheck(void) {
     /* A handle holds a pointer. */
     char handleHoldsAPointer[sizeof(PlingSound) == sizeof(void*) ? 1 : -1];
 
-    (void)initialize; (void)cleanup; (void)load; (void)reload; (void)unload; (void)play;
-    (void)playIdx; (void)stopAll; (void)stopIdx; (void)setVol; (void)setVolIdx;
-    (void)setVolAll; (void)setFrq; (void)setFrqIdx; (void)setFrqAll; (void)setPan;
-    (void)setPanIdx; (void)setPanAll; (void)getFrq; (void)getFrqIdx; (void)isPlayingAll;
-    (void)isPlayingIdx; (void)handleHoldsAPointer;
+    (void)initialize;
+    (void)cleanup;
+    (void)load;
+    (void)reload;
+    (void)unload;
+    (void)play;
+    (void)playIdx;
+    (void)stopAll;
+    (void)stopIdx;
+    (void)setVol;
+    (void)setVolIdx;
+    (void)setVolAll;
+    (void)setFrq;
+    (void)setFrqIdx;
+    (void)setFrqAll;
+    (void)setPan;
+    (void)setPanIdx;
+    (void)setPanAll;
+    (void)getFrq;
+    (void)getFrqIdx;
+    (void)isPlayingAll;
+    (void)isPlayingIdx;
+    (void)handleHoldsAPointer;
 }

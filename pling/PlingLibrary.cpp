@@ -7,29 +7,42 @@ namespace {
 
 // The three ways a result code leaves the library: as 1/0, as a buffer
 // index or -1, as a frequency or 0.
-std::int32_t AsFlag(Result result) { return Succeeded(result) ? 1 : 0; }
+std::int32_t AsFlag(Result result)
+{
+    return Succeeded(result) ? 1 : 0;
+}
 
-std::int32_t AsIndex(Result result, std::uint32_t index) {
+std::int32_t AsIndex(Result result, std::uint32_t index)
+{
     return Succeeded(result) ? static_cast<std::int32_t>(index) : -1;
 }
 
-std::int32_t AsFrequency(Result result, std::uint32_t frequency) {
+std::int32_t AsFrequency(Result result, std::uint32_t frequency)
+{
     return Succeeded(result) ? static_cast<std::int32_t>(frequency) : 0;
 }
 
-CSound* FromHandle(PlingSound sound) { return reinterpret_cast<CSound*>(sound); }
+CSound* FromHandle(PlingSound sound)
+{
+    return reinterpret_cast<CSound*>(sound);
+}
 
-PlingSound ToHandle(CSound* sound) { return reinterpret_cast<PlingSound>(sound); }
+PlingSound ToHandle(CSound* sound)
+{
+    return reinterpret_cast<PlingSound>(sound);
+}
 
 // One buffer of a sound, or nullptr for a 0 handle or an index of N or more.
-AudioBuffer* BufferOf(PlingSound sound, std::uint32_t index) {
+AudioBuffer* BufferOf(PlingSound sound, std::uint32_t index)
+{
     CSound* owner = FromHandle(sound);
     return owner ? owner->BufferAt(index) : nullptr;
 }
 
 // Applies a setting to every buffer; a single buffer's refusal is ignored.
 template <typename Apply>
-void ApplyToAll(CSound& sound, Apply apply) {
+void ApplyToAll(CSound& sound, Apply apply)
+{
     for (std::uint32_t index = 0; index < sound.BufferCount(); ++index) {
         apply(*sound.BufferAt(index));
     }
@@ -37,7 +50,8 @@ void ApplyToAll(CSound& sound, Apply apply) {
 
 }  // namespace
 
-std::int32_t PlingLibrary::Initialize(void* window) noexcept {
+std::int32_t PlingLibrary::Initialize(void* window) noexcept
+{
     Cleanup();
     try {
         device_ = std::make_unique<CSoundDevice>(platform_);
@@ -51,10 +65,14 @@ std::int32_t PlingLibrary::Initialize(void* window) noexcept {
     }
 }
 
-void PlingLibrary::Cleanup() noexcept { device_.reset(); }
+void PlingLibrary::Cleanup() noexcept
+{
+    device_.reset();
+}
 
 std::int32_t PlingLibrary::LoadWave(const wchar_t* name, std::uint32_t count,
-                                    PlingSound* sound) noexcept {
+                                    PlingSound* sound) noexcept
+{
     if (!name || !sound || !device_) {
         return 0;
     }
@@ -68,7 +86,8 @@ std::int32_t PlingLibrary::LoadWave(const wchar_t* name, std::uint32_t count,
 }
 
 std::int32_t PlingLibrary::ReloadWave(const wchar_t* name, std::uint32_t count,
-                                      PlingSound* sound) noexcept {
+                                      PlingSound* sound) noexcept
+{
     if (!sound) {
         return 0;
     }
@@ -77,13 +96,15 @@ std::int32_t PlingLibrary::ReloadWave(const wchar_t* name, std::uint32_t count,
     return LoadWave(name, count, sound);
 }
 
-std::int32_t PlingLibrary::UnloadWave(PlingSound sound) noexcept {
+std::int32_t PlingLibrary::UnloadWave(PlingSound sound) noexcept
+{
     delete FromHandle(sound);
     return 1;
 }
 
 std::int32_t PlingLibrary::PlayWave(PlingSound sound, std::uint32_t position,
-                                    std::int32_t loop) noexcept {
+                                    std::int32_t loop) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner) {
         return -1;
@@ -93,7 +114,8 @@ std::int32_t PlingLibrary::PlayWave(PlingSound sound, std::uint32_t position,
 }
 
 std::int32_t PlingLibrary::PlayWaveIdx(PlingSound sound, std::uint32_t index,
-                                       std::uint32_t position, std::int32_t loop) noexcept {
+                                       std::uint32_t position, std::int32_t loop) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner) {
         return 0;
@@ -101,12 +123,14 @@ std::int32_t PlingLibrary::PlayWaveIdx(PlingSound sound, std::uint32_t index,
     return AsFlag(owner->StartBuffer(index % owner->BufferCount(), position, loop != 0));
 }
 
-std::int32_t PlingLibrary::StopWaveAll(PlingSound sound) noexcept {
+std::int32_t PlingLibrary::StopWaveAll(PlingSound sound) noexcept
+{
     CSound* owner = FromHandle(sound);
     return owner ? AsFlag(owner->StopAll()) : 0;
 }
 
-std::int32_t PlingLibrary::StopWaveIdx(PlingSound sound, std::uint32_t index) noexcept {
+std::int32_t PlingLibrary::StopWaveIdx(PlingSound sound, std::uint32_t index) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner || index >= owner->BufferCount()) {
         return 0;
@@ -114,7 +138,8 @@ std::int32_t PlingLibrary::StopWaveIdx(PlingSound sound, std::uint32_t index) no
     return AsFlag(owner->StopBuffer(index));
 }
 
-std::int32_t PlingLibrary::SetVol(PlingSound sound, std::int32_t volume) noexcept {
+std::int32_t PlingLibrary::SetVol(PlingSound sound, std::int32_t volume) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner) {
         return 0;
@@ -124,12 +149,14 @@ std::int32_t PlingLibrary::SetVol(PlingSound sound, std::int32_t volume) noexcep
 }
 
 std::int32_t PlingLibrary::SetVolIdx(PlingSound sound, std::int32_t volume,
-                                     std::uint32_t index) noexcept {
+                                     std::uint32_t index) noexcept
+{
     AudioBuffer* buffer = BufferOf(sound, index);
     return buffer ? AsFlag(buffer->SetVolume(volume)) : 0;
 }
 
-std::int32_t PlingLibrary::SetVolAll(PlingSound sound, std::int32_t volume) noexcept {
+std::int32_t PlingLibrary::SetVolAll(PlingSound sound, std::int32_t volume) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner) {
         return 0;
@@ -139,7 +166,8 @@ std::int32_t PlingLibrary::SetVolAll(PlingSound sound, std::int32_t volume) noex
     return 1;
 }
 
-std::int32_t PlingLibrary::SetFrq(PlingSound sound, std::int32_t frequency) noexcept {
+std::int32_t PlingLibrary::SetFrq(PlingSound sound, std::int32_t frequency) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner) {
         return 0;
@@ -149,12 +177,14 @@ std::int32_t PlingLibrary::SetFrq(PlingSound sound, std::int32_t frequency) noex
 }
 
 std::int32_t PlingLibrary::SetFrqIdx(PlingSound sound, std::int32_t frequency,
-                                     std::uint32_t index) noexcept {
+                                     std::uint32_t index) noexcept
+{
     AudioBuffer* buffer = BufferOf(sound, index);
     return buffer ? AsFlag(buffer->SetFrequency(static_cast<std::uint32_t>(frequency))) : 0;
 }
 
-std::int32_t PlingLibrary::SetFrqAll(PlingSound sound, std::int32_t frequency) noexcept {
+std::int32_t PlingLibrary::SetFrqAll(PlingSound sound, std::int32_t frequency) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner) {
         return 0;
@@ -166,7 +196,8 @@ std::int32_t PlingLibrary::SetFrqAll(PlingSound sound, std::int32_t frequency) n
     return 1;
 }
 
-std::int32_t PlingLibrary::SetPan(PlingSound sound, std::int32_t pan) noexcept {
+std::int32_t PlingLibrary::SetPan(PlingSound sound, std::int32_t pan) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner) {
         return 0;
@@ -176,12 +207,14 @@ std::int32_t PlingLibrary::SetPan(PlingSound sound, std::int32_t pan) noexcept {
 }
 
 std::int32_t PlingLibrary::SetPanIdx(PlingSound sound, std::int32_t pan,
-                                     std::uint32_t index) noexcept {
+                                     std::uint32_t index) noexcept
+{
     AudioBuffer* buffer = BufferOf(sound, index);
     return buffer ? AsFlag(buffer->SetPan(pan)) : 0;
 }
 
-std::int32_t PlingLibrary::SetPanAll(PlingSound sound, std::int32_t pan) noexcept {
+std::int32_t PlingLibrary::SetPanAll(PlingSound sound, std::int32_t pan) noexcept
+{
     CSound* owner = FromHandle(sound);
     if (!owner) {
         return 0;
@@ -191,9 +224,13 @@ std::int32_t PlingLibrary::SetPanAll(PlingSound sound, std::int32_t pan) noexcep
     return 1;
 }
 
-std::int32_t PlingLibrary::GetFrq(PlingSound sound) noexcept { return GetFrqIdx(sound, 0); }
+std::int32_t PlingLibrary::GetFrq(PlingSound sound) noexcept
+{
+    return GetFrqIdx(sound, 0);
+}
 
-std::int32_t PlingLibrary::GetFrqIdx(PlingSound sound, std::uint32_t index) noexcept {
+std::int32_t PlingLibrary::GetFrqIdx(PlingSound sound, std::uint32_t index) noexcept
+{
     AudioBuffer* buffer = BufferOf(sound, index);
     if (!buffer) {
         return 0;
@@ -203,12 +240,14 @@ std::int32_t PlingLibrary::GetFrqIdx(PlingSound sound, std::uint32_t index) noex
     return AsFrequency(result, frequency);
 }
 
-std::int32_t PlingLibrary::IsPlayingAll(PlingSound sound) noexcept {
+std::int32_t PlingLibrary::IsPlayingAll(PlingSound sound) noexcept
+{
     CSound* owner = FromHandle(sound);
     return owner && owner->AnyPlaying() ? 1 : 0;
 }
 
-std::int32_t PlingLibrary::IsPlayingIdx(PlingSound sound, std::uint32_t index) noexcept {
+std::int32_t PlingLibrary::IsPlayingIdx(PlingSound sound, std::uint32_t index) noexcept
+{
     AudioBuffer* buffer = BufferOf(sound, index);
     if (!buffer) {
         return 0;

@@ -12,17 +12,23 @@ namespace pling {
 // Negative = failure, 0 or positive = success, as an HRESULT.
 using Result = std::int32_t;
 
-constexpr Result kOk = 0;                                                // S_OK
-constexpr Result kFalse = 1;                                             // S_FALSE
-constexpr Result kFail = static_cast<Result>(0x80004005u);               // E_FAIL
-constexpr Result kInvalidArg = static_cast<Result>(0x80070057u);         // E_INVALIDARG
-constexpr Result kOutOfMemory = static_cast<Result>(0x8007000Eu);        // E_OUTOFMEMORY
-constexpr Result kNotInitialized = static_cast<Result>(0x800401F0u);     // CO_E_NOTINITIALIZED
-constexpr Result kBufferLost = static_cast<Result>(0x88780096u);         // DSERR_BUFFERLOST
+constexpr Result kOk = 0;                                               // S_OK
+constexpr Result kFalse = 1;                                            // S_FALSE
+constexpr Result kFail = static_cast<Result>(0x80004005u);              // E_FAIL
+constexpr Result kInvalidArg = static_cast<Result>(0x80070057u);        // E_INVALIDARG
+constexpr Result kOutOfMemory = static_cast<Result>(0x8007000Eu);       // E_OUTOFMEMORY
+constexpr Result kNotInitialized = static_cast<Result>(0x800401F0u);    // CO_E_NOTINITIALIZED
+constexpr Result kBufferLost = static_cast<Result>(0x88780096u);        // DSERR_BUFFERLOST
 constexpr Result kNoVirtualization = static_cast<Result>(0x0878000Au);  // DS_NO_VIRTUALIZATION
 
-constexpr bool Succeeded(Result result) { return result >= 0; }
-constexpr bool Failed(Result result) { return result < 0; }
+constexpr bool Succeeded(Result result)
+{
+    return result >= 0;
+}
+constexpr bool Failed(Result result)
+{
+    return result < 0;
+}
 
 // Buffer status bits (DSBSTATUS_*).
 constexpr std::uint32_t kStatusPlaying = 0x1;
@@ -45,7 +51,7 @@ constexpr std::uint32_t kSoundBufferFlags = kCapsStatic | kCapsCtrlFrequency | k
                                             kCapsGetCurrentPosition2 | kCapsLocDefer;
 static_assert(kSoundBufferFlags == 0x580E2, "buffer flags");
 
-constexpr std::uint32_t kPlayLooping = 0x1;  // DSBPLAY_LOOPING
+constexpr std::uint32_t kPlayLooping = 0x1;        // DSBPLAY_LOOPING
 constexpr std::uint32_t kCooperativePriority = 2;  // DSSCL_PRIORITY
 
 constexpr std::int32_t kVolumeSilent = -10000;  // DSBVOLUME_MIN

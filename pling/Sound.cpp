@@ -11,7 +11,8 @@ CSound::CSound(std::vector<std::unique_ptr<AudioBuffer>> buffers, std::uint32_t 
       buffers_(std::move(buffers)),
       bufferBytes_(bufferBytes),
       creationFlags_(creationFlags),
-      clock_(clock) {
+      clock_(clock)
+{
     // A short or failed read still leaves a playable buffer (silence after
     // the samples that arrived), so the load goes on either way.
     if (!buffers_.empty()) {
@@ -21,11 +22,13 @@ CSound::CSound(std::vector<std::unique_ptr<AudioBuffer>> buffers, std::uint32_t 
 
 CSound::~CSound() = default;
 
-AudioBuffer* CSound::BufferAt(std::uint32_t index) const {
+AudioBuffer* CSound::BufferAt(std::uint32_t index) const
+{
     return index < buffers_.size() ? buffers_[index].get() : nullptr;
 }
 
-std::uint32_t CSound::PickBuffer(CrtRandom& random) {
+std::uint32_t CSound::PickBuffer(CrtRandom& random)
+{
     if (buffers_.empty()) {
         return 0;
     }
@@ -39,7 +42,8 @@ std::uint32_t CSound::PickBuffer(CrtRandom& random) {
     return random.Next() % BufferCount();
 }
 
-Result CSound::StartBuffer(std::uint32_t index, std::uint32_t position, bool loop) {
+Result CSound::StartBuffer(std::uint32_t index, std::uint32_t position, bool loop)
+{
     if (buffers_.empty()) {
         return kNotInitialized;
     }
@@ -91,7 +95,8 @@ Result CSound::StartBuffer(std::uint32_t index, std::uint32_t position, bool loo
     return buffer.Play(0, loop ? kPlayLooping : 0);
 }
 
-Result CSound::StopBuffer(std::uint32_t index) {
+Result CSound::StopBuffer(std::uint32_t index)
+{
     AudioBuffer* buffer = BufferAt(index);
     if (!buffer) {
         return kFail;
@@ -103,7 +108,8 @@ Result CSound::StopBuffer(std::uint32_t index) {
     return result;
 }
 
-Result CSound::StopAll() {
+Result CSound::StopAll()
+{
     if (buffers_.empty()) {
         return kNotInitialized;
     }
@@ -114,7 +120,8 @@ Result CSound::StopAll() {
     return static_cast<Result>(combined);
 }
 
-bool CSound::AnyPlaying() const {
+bool CSound::AnyPlaying() const
+{
     std::uint32_t playing = 0;
     for (const auto& buffer : buffers_) {
         std::uint32_t status = 0;
@@ -125,7 +132,8 @@ bool CSound::AnyPlaying() const {
     return playing != 0;
 }
 
-Result CSound::RecoverBuffer(AudioBuffer& buffer, bool* restored) {
+Result CSound::RecoverBuffer(AudioBuffer& buffer, bool* restored)
+{
     if (restored) {
         *restored = false;
     }
@@ -159,7 +167,8 @@ Result CSound::RecoverBuffer(AudioBuffer& buffer, bool* restored) {
     return kOk;
 }
 
-Result CSound::LoadBufferData(AudioBuffer& buffer) {
+Result CSound::LoadBufferData(AudioBuffer& buffer)
+{
     Result result = RecoverBuffer(buffer, nullptr);
     if (Failed(result)) {
         return result;
@@ -191,7 +200,8 @@ Result CSound::LoadBufferData(AudioBuffer& buffer) {
     return Failed(readResult) ? readResult : result;
 }
 
-std::uint8_t CSound::SilenceByte() const {
+std::uint8_t CSound::SilenceByte() const
+{
     // 8-bit samples are unsigned, centred on 0x80.
     const WaveFormat* format = reader_ ? reader_->Format() : nullptr;
     return format && format->BitsPerSample() == 8 ? 0x80 : 0x00;

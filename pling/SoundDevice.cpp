@@ -9,7 +9,8 @@
 
 namespace pling {
 
-Result CSoundDevice::Open(void* window, std::uint32_t level) {
+Result CSoundDevice::Open(void* window, std::uint32_t level)
+{
     device_.reset();
     std::unique_ptr<AudioDevice> device;
     const Result result = platform_.CreateDevice(device);
@@ -21,7 +22,8 @@ Result CSoundDevice::Open(void* window, std::uint32_t level) {
 }
 
 Result CSoundDevice::SetPrimaryFormat(std::uint16_t channels, std::uint32_t samplesPerSecond,
-                                      std::uint16_t bitsPerSample) {
+                                      std::uint16_t bitsPerSample)
+{
     if (!device_) {
         return kNotInitialized;
     }
@@ -35,7 +37,8 @@ Result CSoundDevice::SetPrimaryFormat(std::uint16_t channels, std::uint32_t samp
 
 Result CSoundDevice::CreateSound(std::unique_ptr<CSound>& sound, const wchar_t* name,
                                  std::uint32_t creationFlags, const Algorithm& algorithm,
-                                 std::uint32_t count) {
+                                 std::uint32_t count)
+{
     // Everything made so far is owned by locals, so an allocation failure
     // at any step undoes the load on its way out.
     try {
@@ -48,8 +51,9 @@ Result CSoundDevice::CreateSound(std::unique_ptr<CSound>& sound, const wchar_t* 
 }
 
 Result CSoundDevice::CreateSoundUnchecked(std::unique_ptr<CSound>& sound, const wchar_t* name,
-                                          std::uint32_t creationFlags,
-                                          const Algorithm& algorithm, std::uint32_t count) {
+                                          std::uint32_t creationFlags, const Algorithm& algorithm,
+                                          std::uint32_t count)
+{
     if (!device_) {
         return kNotInitialized;
     }

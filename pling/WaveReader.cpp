@@ -6,7 +6,8 @@
 namespace pling {
 namespace {
 
-constexpr std::uint32_t FourCc(char a, char b, char c, char d) {
+constexpr std::uint32_t FourCc(char a, char b, char c, char d)
+{
     return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) |
            (static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8) |
            (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16) |
@@ -21,7 +22,8 @@ constexpr std::uint32_t kDataId = FourCc('d', 'a', 't', 'a');
 constexpr std::uint64_t kChunkHeaderSize = 8;
 constexpr std::uint64_t kFormTypeSize = 4;
 
-std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
+std::uint32_t LittleEndian32(const std::uint8_t* bytes)
+{
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) |
            (static_cast<std::uint32_t>(bytes[3]) << 24);
@@ -29,7 +31,8 @@ std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
 
 }  // namespace
 
-Result CWaveReader::Open(std::unique_ptr<ByteStream> stream) {
+Result CWaveReader::Open(std::unique_ptr<ByteStream> stream)
+{
     Close();
     if (!stream) {
         return kInvalidArg;
@@ -49,7 +52,8 @@ Result CWaveReader::Open(std::unique_ptr<ByteStream> stream) {
     return kOk;
 }
 
-Result CWaveReader::ParseHeader() {
+Result CWaveReader::ParseHeader()
+{
     format_.reset();
     if (!stream_) {
         return kNotInitialized;
@@ -98,7 +102,8 @@ Result CWaveReader::ParseHeader() {
     return kOk;
 }
 
-Result CWaveReader::Rewind() {
+Result CWaveReader::Rewind()
+{
     if (!stream_) {
         return kNotInitialized;
     }
@@ -111,7 +116,8 @@ Result CWaveReader::Rewind() {
     return kOk;
 }
 
-Result CWaveReader::Read(void* destination, std::uint32_t count, std::uint32_t* read) {
+Result CWaveReader::Read(void* destination, std::uint32_t count, std::uint32_t* read)
+{
     if (!stream_) {
         return kNotInitialized;
     }
@@ -125,13 +131,15 @@ Result CWaveReader::Read(void* destination, std::uint32_t count, std::uint32_t* 
     return arrived == wanted ? kOk : kFail;
 }
 
-void CWaveReader::Close() {
+void CWaveReader::Close()
+{
     stream_.reset();
     size_ = 0;
     dataLeft_ = 0;
 }
 
-bool CWaveReader::FindSubchunk(std::uint32_t id, Chunk& chunk) {
+bool CWaveReader::FindSubchunk(std::uint32_t id, Chunk& chunk)
+{
     // Every step moves at least one header forward and a read past the end
     // of the stream stops the search, so any size a chunk claims is safe.
     std::uint64_t offset = riffChunk_.dataOffset + kFormTypeSize;
@@ -150,7 +158,8 @@ bool CWaveReader::FindSubchunk(std::uint32_t id, Chunk& chunk) {
     }
 }
 
-bool CWaveReader::ReadExactly(void* destination, std::size_t count) {
+bool CWaveReader::ReadExactly(void* destination, std::size_t count)
+{
     return stream_->Read(destination, count) == count;
 }
 

@@ -20,7 +20,8 @@ class FileStream final : public ByteStream {
 public:
     explicit FileStream(UniqueHandle file) : file_(std::move(file)) {}
 
-    std::size_t Read(void* destination, std::size_t count) override {
+    std::size_t Read(void* destination, std::size_t count) override
+    {
         auto* bytes = static_cast<std::uint8_t*>(destination);
         std::size_t total = 0;
         while (total < count) {
@@ -35,7 +36,8 @@ public:
         return total;
     }
 
-    bool Seek(std::uint64_t offset) override {
+    bool Seek(std::uint64_t offset) override
+    {
         if (offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
             return false;
         }
@@ -52,7 +54,8 @@ private:
 // The bytes of a "WAVE" or "WAV" resource of the executable, or nullptr.
 // They stay mapped as long as the executable, that is for the process's
 // life, so the stream reads them in place.
-const void* FindWaveResource(const wchar_t* name, DWORD& size) {
+const void* FindWaveResource(const wchar_t* name, DWORD& size)
+{
     HRSRC resource = FindResourceW(nullptr, name, L"WAVE");
     if (!resource) {
         resource = FindResourceW(nullptr, name, L"WAV");
@@ -70,7 +73,8 @@ const void* FindWaveResource(const wchar_t* name, DWORD& size) {
 
 }  // namespace
 
-Result OpenWaveSource(const wchar_t* name, std::unique_ptr<ByteStream>& stream) {
+Result OpenWaveSource(const wchar_t* name, std::unique_ptr<ByteStream>& stream)
+{
     if (!name) {
         return kInvalidArg;
     }

@@ -11,13 +11,15 @@ bool IsIniBlank(char c)
 
 std::string_view TrimLeft(std::string_view text)
 {
-    while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsIniBlank(text.front()))
+        text.remove_prefix(1);
     return text;
 }
 
 std::string_view TrimRight(std::string_view text)
 {
-    while (!text.empty() && IsIniBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsIniBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -38,7 +40,8 @@ std::string Fold(std::string_view name)
 {
     std::string folded(name);
     for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return folded;
 }
@@ -100,7 +103,8 @@ void NarrowUtf16(std::string_view body, bool bigEndian, std::string& out)
             const auto third = static_cast<unsigned char>(body[at + 2]);
             const auto fourth = static_cast<unsigned char>(body[at + 3]);
             const uint32_t low = bigEndian ? (third << 8) | fourth : (fourth << 8) | third;
-            if (low >= 0xDC00 && low <= 0xDFFF) at += 2;  // one character outside Latin-1
+            if (low >= 0xDC00 && low <= 0xDFFF)
+                at += 2;  // one character outside Latin-1
         }
         AppendLatin1(out, unit);
     }
@@ -143,7 +147,8 @@ IniEncoding DetectIniEncoding(std::string_view bytes, size_t* markLength)
         encoding = IniEncoding::kUtf16Be;
         length = 2;
     }
-    if (markLength != nullptr) *markLength = length;
+    if (markLength != nullptr)
+        *markLength = length;
     return encoding;
 }
 
@@ -151,7 +156,8 @@ IniDocument IniDocument::FromFileBytes(std::string_view bytes, const IniTextNarr
 {
     size_t markLength = 0;
     const IniEncoding encoding = DetectIniEncoding(bytes, &markLength);
-    if (encoding == IniEncoding::kAnsi) return IniDocument(bytes);
+    if (encoding == IniEncoding::kAnsi)
+        return IniDocument(bytes);
 
     std::string_view body = bytes.substr(markLength);
     if (encoding != IniEncoding::kUtf8 && body.size() % 2 != 0) {
@@ -169,9 +175,11 @@ IniDocument::IniDocument(std::string_view text)
     size_t at = 0;
     while (at < text.size()) {
         const size_t start = at;
-        while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+        while (at < text.size() && text[at] != '\n' && text[at] != '\r')
+            ++at;
         const std::string_view line = text.substr(start, at - start);
-        while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;
+        while (at < text.size() && (text[at] == '\n' || text[at] == '\r'))
+            ++at;
         ParseLine(line);
     }
 }
@@ -179,7 +187,8 @@ IniDocument::IniDocument(std::string_view text)
 void IniDocument::ParseLine(std::string_view line)
 {
     line = Trim(line);
-    if (line.empty()) return;
+    if (line.empty())
+        return;
 
     if (line.front() == '[') {
         const size_t close = line.rfind(']');
@@ -203,7 +212,8 @@ void IniDocument::ParseLine(std::string_view line)
     Section& section = sections_.back();
     Entry entry;
     entry.name = std::string(CutAtNul(name));
-    if (value) entry.value = std::string(CutAtNul(*value));
+    if (value)
+        entry.value = std::string(CutAtNul(*value));
     section.firstEntry.emplace(Fold(entry.name), section.entries.size());
     section.entries.push_back(std::move(entry));
 }
@@ -217,11 +227,14 @@ const IniDocument::Section* IniDocument::FindSection(std::string_view name) cons
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const
 {
     const Section* inSection = FindSection(section);
-    if (inSection == nullptr) return std::nullopt;
+    if (inSection == nullptr)
+        return std::nullopt;
     const auto found = inSection->firstEntry.find(LookupName(key));
-    if (found == inSection->firstEntry.end()) return std::nullopt;
+    if (found == inSection->firstEntry.end())
+        return std::nullopt;
     const std::optional<std::string>& stored = inSection->entries[found->second].value;
-    if (!stored) return std::nullopt;
+    if (!stored)
+        return std::nullopt;
 
     // One pair of enclosing quotes goes. The reader copies into a buffer of
     // kMaxValueLength + 1 characters and drops the closing quote by
@@ -229,9 +242,11 @@ std::optional<std::string> IniDocument::Find(std::string_view section, std::stri
     std::string_view value = *stored;
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                         value.back() == value.front();
-    if (quoted) value.remove_prefix(1);
+    if (quoted)
+        value.remove_prefix(1);
     std::string result(value.substr(0, kMaxValueLength));
-    if (quoted && value.size() <= kMaxValueLength + 1) result.pop_back();
+    if (quoted && value.size() <= kMaxValueLength + 1)
+        result.pop_back();
     return result;
 }
 
@@ -246,7 +261,8 @@ std::vector<std::string> IniDocument::SectionNames() const
 {
     std::vector<std::string> names;
     names.reserve(sections_.size());
-    for (const Section& section : sections_) names.push_back(section.name);
+    for (const Section& section : sections_)
+        names.push_back(section.name);
     return names;
 }
 
@@ -254,7 +270,8 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const
 {
     std::vector<std::string> names;
     if (const Section* inSection = FindSection(section)) {
-        for (const Entry& entry : inSection->entries) names.push_back(entry.name);
+        for (const Entry& entry : inSection->entries)
+            names.push_back(entry.name);
     }
     return names;
 }

@@ -34,7 +34,8 @@ std::vector<std::string> SplitList(std::string_view text)
     std::vector<std::string> items;
     size_t at = 0;
     const auto skipBlanks = [&] {
-        while (at < text.size() && IsBlank(text[at])) ++at;
+        while (at < text.size() && IsBlank(text[at]))
+            ++at;
     };
 
     skipBlanks();
@@ -43,12 +44,14 @@ std::vector<std::string> SplitList(std::string_view text)
             items.push_back(TakeQuoted(text, at));
         } else {
             const size_t start = at;
-            while (at < text.size() && !IsBlank(text[at]) && text[at] != ',') ++at;
+            while (at < text.size() && !IsBlank(text[at]) && text[at] != ',')
+                ++at;
             items.emplace_back(text.substr(start, at - start));
         }
         skipBlanks();
         if (at < text.size() && text[at] == ',') {
-            if (at + 1 == text.size()) items.emplace_back();
+            if (at + 1 == text.size())
+                items.emplace_back();
             ++at;
             skipBlanks();
         }

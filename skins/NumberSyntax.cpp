@@ -5,9 +5,12 @@ namespace {
 // 0..15 for a hexadecimal digit of either case, else -1.
 int DigitValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -17,7 +20,8 @@ std::optional<int32_t> ParseNumber(std::string_view text)
 {
     size_t at = 0;
     const size_t end = text.size();
-    while (at < end && text[at] == ' ') ++at;
+    while (at < end && text[at] == ' ')
+        ++at;
 
     bool negative = false;
     if (at < end && (text[at] == '+' || text[at] == '-')) {
@@ -33,7 +37,8 @@ std::optional<int32_t> ParseNumber(std::string_view text)
         base = 16;
         at += 2;
     }
-    if (at == end) return std::nullopt;  // a sign or a prefix without digits
+    if (at == end)
+        return std::nullopt;  // a sign or a prefix without digits
 
     // The magnitude is checked after every digit, so a long run of digits
     // cannot overflow; leading zeros are harmless.
@@ -41,11 +46,14 @@ std::optional<int32_t> ParseNumber(std::string_view text)
     uint64_t magnitude = 0;
     for (; at < end; ++at) {
         const int digit = DigitValue(text[at]);
-        if (digit < 0 || digit >= base) return std::nullopt;
+        if (digit < 0 || digit >= base)
+            return std::nullopt;
         magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-        if (magnitude > limit) return std::nullopt;
+        if (magnitude > limit)
+            return std::nullopt;
     }
-    const int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    const int64_t value =
+        negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     return static_cast<int32_t>(value);
 }
 

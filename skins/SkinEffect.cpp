@@ -46,7 +46,8 @@ void ResetSkinEffect(SkinEffect& effect)
     effect.iChangeFrequency = kDefaults.iChangeFrequency;
     std::copy(std::begin(kDefaults.iRangeRate), std::end(kDefaults.iRangeRate), effect.iRangeRate);
     std::copy(std::begin(kDefaults.iRangeSize), std::end(kDefaults.iRangeSize), effect.iRangeSize);
-    std::copy(std::begin(kDefaults.iRangeWidth), std::end(kDefaults.iRangeWidth), effect.iRangeWidth);
+    std::copy(std::begin(kDefaults.iRangeWidth), std::end(kDefaults.iRangeWidth),
+              effect.iRangeWidth);
     effect.iChaseCursor = kDefaults.iChaseCursor;
     effect.iProbability = kDefaults.iProbability;
     effect.iPtnSelectType = kDefaults.iPtnSelectType;

@@ -3,10 +3,14 @@
 std::string_view SkinErrorPrefix(SkinErrorKind kind)
 {
     switch (kind) {
-    case SkinErrorKind::kFailedToOpen: return "Failed to open\n";
-    case SkinErrorKind::kInvalidConfig: return "Invalid config parameter\n";
-    case SkinErrorKind::kFileNotFound: return "File not found\n";
-    case SkinErrorKind::kFailedToLoad: return "Failed to load\n";
+    case SkinErrorKind::kFailedToOpen:
+        return "Failed to open\n";
+    case SkinErrorKind::kInvalidConfig:
+        return "Invalid config parameter\n";
+    case SkinErrorKind::kFileNotFound:
+        return "File not found\n";
+    case SkinErrorKind::kFailedToLoad:
+        return "Failed to load\n";
     }
     return {};
 }

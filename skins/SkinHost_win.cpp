@@ -11,7 +11,8 @@ public:
     explicit FileHandle(HANDLE handle) : handle_(handle) {}
     ~FileHandle()
     {
-        if (IsOpen()) CloseHandle(handle_);
+        if (IsOpen())
+            CloseHandle(handle_);
     }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -38,10 +39,12 @@ std::wstring WideFromUtf16(std::string_view body, bool bigEndian)
 
 std::wstring WideFromUtf8(std::string_view body)
 {
-    if (body.empty()) return std::wstring();
+    if (body.empty())
+        return std::wstring();
     const int count = static_cast<int>(body.size());
     const int length = MultiByteToWideChar(CP_UTF8, 0, body.data(), count, nullptr, 0);
-    if (length <= 0) return std::wstring();
+    if (length <= 0)
+        return std::wstring();
     std::wstring wide(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, body.data(), count, &wide[0], length);
     return wide;
@@ -59,22 +62,33 @@ std::string NarrowToSystemCodePage(IniEncoding encoding, std::string_view body)
 {
     std::wstring wide;
     switch (encoding) {
-    case IniEncoding::kAnsi: return std::string(body);
-    case IniEncoding::kUtf8: wide = WideFromUtf8(body); break;
-    case IniEncoding::kUtf16Le: wide = WideFromUtf16(body, false); break;
-    case IniEncoding::kUtf16Be: wide = WideFromUtf16(body, true); break;
+    case IniEncoding::kAnsi:
+        return std::string(body);
+    case IniEncoding::kUtf8:
+        wide = WideFromUtf8(body);
+        break;
+    case IniEncoding::kUtf16Le:
+        wide = WideFromUtf16(body, false);
+        break;
+    case IniEncoding::kUtf16Be:
+        wide = WideFromUtf16(body, true);
+        break;
     }
-    if (wide.empty()) return std::string();
+    if (wide.empty())
+        return std::string();
     const int count = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::string();
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return std::string();
     std::string narrow(static_cast<size_t>(length), '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.data(), count, &narrow[0], length, nullptr, nullptr);
     return narrow;
 }
 
 WindowsSkinHost::WindowsSkinHost(HWND mainWindow, DWORD majorVersion)
-    : mainWindow_(mainWindow), majorVersion_(majorVersion)
+    : mainWindow_(mainWindow),
+      majorVersion_(majorVersion)
 {
 }
 
@@ -86,9 +100,11 @@ bool WindowsSkinHost::FileExists(const std::string& path)
 
 bool WindowsSkinHost::ReadFileBytes(const std::string& path, std::string& bytes)
 {
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) return false;
+    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen())
+        return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || size.QuadPart > kMaxConfigBytes) {
         return false;
@@ -99,8 +115,10 @@ bool WindowsSkinHost::ReadFileBytes(const std::string& path, std::string& bytes)
     while (done < content.size()) {
         DWORD read = 0;
         const auto wanted = static_cast<DWORD>(content.size() - done);
-        if (!ReadFile(file.Get(), &content[done], wanted, &read, nullptr)) return false;
-        if (read == 0) break;  // the file shrank meanwhile
+        if (!ReadFile(file.Get(), &content[done], wanted, &read, nullptr))
+            return false;
+        if (read == 0)
+            break;  // the file shrank meanwhile
         done += read;
     }
     content.resize(done);

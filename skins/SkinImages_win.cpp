@@ -11,9 +11,12 @@ namespace {
 // Paths are 8-bit text in the system code page; GDI+ opens wide names.
 std::wstring WideFromSystemCodePage(const std::string& text)
 {
-    if (text.empty()) return std::wstring();
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return std::wstring();
+    if (text.empty())
+        return std::wstring();
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0)
+        return std::wstring();
     std::wstring wide(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
     return wide;
@@ -38,9 +41,11 @@ bool IsSelected(HGDIOBJ previous)
 COLORREF ReadTopLeftPixel(HBITMAP bitmap)
 {
     const MemoryDC dc(nullptr);
-    if (dc.Handle() == nullptr) return CLR_INVALID;
+    if (dc.Handle() == nullptr)
+        return CLR_INVALID;
     const HGDIOBJ previous = SelectObject(dc.Handle(), bitmap);
-    if (!IsSelected(previous)) return CLR_INVALID;
+    if (!IsSelected(previous))
+        return CLR_INVALID;
     const COLORREF colour = GetPixel(dc.Handle(), 0, 0);
     SelectObject(dc.Handle(), previous);
     return colour;
@@ -51,7 +56,10 @@ COLORREF ReadTopLeftPixel(HBITMAP bitmap)
 // --- GdiSkinImage
 
 GdiSkinImage::GdiSkinImage(HBITMAP bitmap, int32_t width, int32_t height, COLORREF keyColour)
-    : bitmap_(bitmap), width_(width), height_(height), keyColour_(keyColour)
+    : bitmap_(bitmap),
+      width_(width),
+      height_(height),
+      keyColour_(keyColour)
 {
 }
 
@@ -62,26 +70,31 @@ GdiSkinImage::~GdiSkinImage()
 
 std::unique_ptr<GdiSkinImage> GdiSkinImage::LoadFromFile(const std::string& path)
 {
-    const auto bitmap = static_cast<HBITMAP>(
-        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    if (bitmap == nullptr) return nullptr;
+    const auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                        LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (bitmap == nullptr)
+        return nullptr;
     std::unique_ptr<GdiSkinImage> image(new GdiSkinImage(bitmap, 0, 0, CLR_INVALID));
 
     BITMAP info{};
-    if (GetObjectA(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 || info.bmHeight == 0) {
+    if (GetObjectA(bitmap, sizeof info, &info) != sizeof info || info.bmWidth <= 0 ||
+        info.bmHeight == 0) {
         return nullptr;
     }
     image->width_ = info.bmWidth;
     image->height_ = std::abs(info.bmHeight);
     image->keyColour_ = ReadTopLeftPixel(bitmap);
-    if (image->keyColour_ == CLR_INVALID) return nullptr;
+    if (image->keyColour_ == CLR_INVALID)
+        return nullptr;
     return image;
 }
 
 // --- GdiplusAeroImage
 
 GdiplusAeroImage::GdiplusAeroImage(GpBitmap* bitmap, int32_t width, int32_t height)
-    : bitmap_(bitmap), width_(width), height_(height)
+    : bitmap_(bitmap),
+      width_(width),
+      height_(height)
 {
 }
 
@@ -104,8 +117,9 @@ std::unique_ptr<GdiplusAeroImage> GdiplusAeroImage::LoadFromFile(const std::stri
     UINT width = 0;
     UINT height = 0;
     constexpr UINT kLargest = static_cast<UINT>(std::numeric_limits<INT>::max());
-    if (GdipGetImageWidth(file.get(), &width) != Ok || GdipGetImageHeight(file.get(), &height) != Ok ||
-        width == 0 || height == 0 || width > kLargest || height > kLargest) {
+    if (GdipGetImageWidth(file.get(), &width) != Ok ||
+        GdipGetImageHeight(file.get(), &height) != Ok || width == 0 || height == 0 ||
+        width > kLargest || height > kLargest) {
         return nullptr;
     }
     const INT w = static_cast<INT>(width);
@@ -120,7 +134,8 @@ std::unique_ptr<GdiplusAeroImage> GdiplusAeroImage::LoadFromFile(const std::stri
     }
     std::unique_ptr<GdiplusAeroImage> image(new GdiplusAeroImage(copyBitmap, w, h));
     GpGraphics* graphicsObject = nullptr;
-    if (GdipGetImageGraphicsContext(copyBitmap, &graphicsObject) != Ok || graphicsObject == nullptr) {
+    if (GdipGetImageGraphicsContext(copyBitmap, &graphicsObject) != Ok ||
+        graphicsObject == nullptr) {
         return nullptr;
     }
     const OwnedGraphics graphics(graphicsObject);
@@ -133,9 +148,11 @@ std::unique_ptr<GdiplusAeroImage> GdiplusAeroImage::LoadFromFile(const std::stri
 
 // --- GdiAeroSurface
 
-std::unique_ptr<GdiAeroSurface> GdiAeroSurface::Create(HWND mainWindow, int32_t width, int32_t height)
+std::unique_ptr<GdiAeroSurface> GdiAeroSurface::Create(HWND mainWindow, int32_t width,
+                                                       int32_t height)
 {
-    if (width <= 0 || height <= 0) return nullptr;
+    if (width <= 0 || height <= 0)
+        return nullptr;
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -147,14 +164,17 @@ std::unique_ptr<GdiAeroSurface> GdiAeroSurface::Create(HWND mainWindow, int32_t 
 
     std::unique_ptr<GdiAeroSurface> surface(new GdiAeroSurface());
     const HDC windowDC = GetDC(mainWindow);
-    if (windowDC == nullptr) return nullptr;
+    if (windowDC == nullptr)
+        return nullptr;
     surface->hAeroDC_ = CreateCompatibleDC(windowDC);
     surface->hAeroDib_ = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
     ReleaseDC(mainWindow, windowDC);
-    if (surface->hAeroDC_ == nullptr || surface->hAeroDib_ == nullptr) return nullptr;
+    if (surface->hAeroDC_ == nullptr || surface->hAeroDib_ == nullptr)
+        return nullptr;
 
     const HGDIOBJ previous = SelectObject(surface->hAeroDC_, surface->hAeroDib_);
-    if (!IsSelected(previous)) return nullptr;
+    if (!IsSelected(previous))
+        return nullptr;
     surface->hAeroOldBitmap_ = previous;
 
     if (GdipCreateFromHDC(surface->hAeroDC_, &surface->AeroGraphics_) != Ok) {
@@ -167,12 +187,15 @@ std::unique_ptr<GdiAeroSurface> GdiAeroSurface::Create(HWND mainWindow, int32_t 
 GdiAeroSurface::~GdiAeroSurface()
 {
     // The order is important: the graphics object draws on the DC.
-    if (AeroGraphics_ != nullptr) GdipDeleteGraphics(AeroGraphics_);
+    if (AeroGraphics_ != nullptr)
+        GdipDeleteGraphics(AeroGraphics_);
     if (hAeroDC_ != nullptr) {
-        if (hAeroOldBitmap_ != nullptr) SelectObject(hAeroDC_, hAeroOldBitmap_);
+        if (hAeroOldBitmap_ != nullptr)
+            SelectObject(hAeroDC_, hAeroOldBitmap_);
         DeleteDC(hAeroDC_);
     }
-    if (hAeroDib_ != nullptr) DeleteObject(hAeroDib_);
+    if (hAeroDib_ != nullptr)
+        DeleteObject(hAeroDib_);
 }
 
 // --- Access from the drawing code
@@ -192,21 +215,27 @@ const GdiAeroSurface& AsGdiSurface(const AeroSurface& surface)
     return static_cast<const GdiAeroSurface&>(surface);
 }
 
-MemoryDC::MemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+MemoryDC::MemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith))
+{
+}
 
 MemoryDC::~MemoryDC()
 {
-    if (dc_ != nullptr) DeleteDC(dc_);
+    if (dc_ != nullptr)
+        DeleteDC(dc_);
 }
 
 ImageSelection::ImageSelection(HDC memoryDC, const SkinImage& image) : dc_(memoryDC)
 {
-    if (dc_ == nullptr) return;
+    if (dc_ == nullptr)
+        return;
     const HGDIOBJ previous = SelectObject(dc_, AsGdiImage(image).Bitmap());
-    if (IsSelected(previous)) previous_ = previous;
+    if (IsSelected(previous))
+        previous_ = previous;
 }
 
 ImageSelection::~ImageSelection()
 {
-    if (previous_ != nullptr) SelectObject(dc_, previous_);
+    if (previous_ != nullptr)
+        SelectObject(dc_, previous_);
 }

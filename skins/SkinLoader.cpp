@@ -23,13 +23,16 @@ constexpr const char* kRangeDefault = "100,100,0";
 template <size_t Count>
 std::optional<std::array<int32_t, Count>> ReadNumberList(std::string_view text)
 {
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     const std::vector<std::string> items = SplitList(text);
-    if (items.size() != Count) return std::nullopt;
+    if (items.size() != Count)
+        return std::nullopt;
     std::array<int32_t, Count> numbers{};
     for (size_t i = 0; i < Count; ++i) {
         const std::optional<int32_t> number = ParseNumber(items[i]);
-        if (!number) return std::nullopt;
+        if (!number)
+            return std::nullopt;
         numbers[i] = *number;
     }
     return numbers;
@@ -69,7 +72,8 @@ public:
     {
         ResetSkinEffect(effect_);
         effect_.iEnable = Int(kDataSection, press_ ? "Enable_Down" : "Enable_Up", 0);
-        if (effect_.iEnable == 0) return true;
+        if (effect_.iEnable == 0)
+            return true;
 
         return ReadData() && ReadImages() && ReadSound() && ReadMovement() && ReadSteps() &&
                ReadEndAction() && ReadPatterns() && ReadSizeChange();
@@ -82,7 +86,8 @@ private:
         return text ? ParseNumberOr(*text, fallback) : fallback;
     }
 
-    std::string Text(std::string_view section, std::string_view key, std::string_view fallback) const
+    std::string Text(std::string_view section, std::string_view key,
+                     std::string_view fallback) const
     {
         return ini_.ReadString(section, key, fallback);
     }
@@ -102,7 +107,8 @@ private:
     bool ReadData()
     {
         effect_.iAero = Int(kDataSection, "Aero", 0);
-        if (host_.WindowsMajorVersion() < 6) effect_.iAero = 0;
+        if (host_.WindowsMajorVersion() < 6)
+            effect_.iAero = 0;
         effect_.iProbability = Int(kDataSection, "Probability", 10000);
         effect_.iPtnSelectType = Int(kDataSection, "PtnSelectType", 0);
         effect_.iSeqPtnShareType = Int(kDataSection, "SeqPtnShareType", 0);
@@ -115,27 +121,35 @@ private:
     {
         const int32_t count = Int(imageSection_, "Num", 0);
         if (count < 1 || count > kMaxImages) {
-            return Fail(SkinErrorKind::kInvalidConfig, configPath_ + "\n[IMAGE" + suffix_ + "] Num");
+            return Fail(SkinErrorKind::kInvalidConfig,
+                        configPath_ + "\n[IMAGE" + suffix_ + "] Num");
         }
         effect_.iImageNum = count;
         effect_.Images.resize(static_cast<size_t>(count));
-        if (effect_.iAero != 0) effect_.AeroImages.resize(static_cast<size_t>(count));
+        if (effect_.iAero != 0)
+            effect_.AeroImages.resize(static_cast<size_t>(count));
         effect_.iImageScale = Clamp(Int(imageSection_, "ImageScale", 100), 1, 1000);
 
         for (int32_t i = 0; i < count; ++i) {
             const size_t slot = static_cast<size_t>(i);
             std::string path;
-            if (!FindImageFile(std::to_string(i), i, path)) return false;
+            if (!FindImageFile(std::to_string(i), i, path))
+                return false;
             effect_.Images[slot] = host_.LoadKeyedImage(path);
-            if (!effect_.Images[slot]) return Fail(SkinErrorKind::kFailedToOpen, path);
+            if (!effect_.Images[slot])
+                return Fail(SkinErrorKind::kFailedToOpen, path);
 
-            if (effect_.iAero == 0) continue;
-            if (!FindImageFile("Aero" + std::to_string(i), i, path)) return false;
+            if (effect_.iAero == 0)
+                continue;
+            if (!FindImageFile("Aero" + std::to_string(i), i, path))
+                return false;
             effect_.AeroImages[slot] = host_.LoadAeroImage(path);
-            if (!effect_.AeroImages[slot]) return Fail(SkinErrorKind::kFailedToOpen, path);
+            if (!effect_.AeroImages[slot])
+                return Fail(SkinErrorKind::kFailedToOpen, path);
             if (i == 0) {
                 effect_.AeroDrawing = host_.MakeAeroSurface(*effect_.AeroImages[0]);
-                if (!effect_.AeroDrawing) return Fail(SkinErrorKind::kFailedToOpen, path);
+                if (!effect_.AeroDrawing)
+                    return Fail(SkinErrorKind::kFailedToOpen, path);
             }
         }
         return true;
@@ -146,7 +160,8 @@ private:
     bool FindImageFile(const std::string& key, int32_t number, std::string& path)
     {
         path = skinFolder_ + Text(imageSection_, key, "");
-        if (host_.FileExists(path)) return true;
+        if (host_.FileExists(path))
+            return true;
         return Fail(SkinErrorKind::kFileNotFound,
                     path + "\n[IMAGE" + suffix_ + "] " + std::to_string(number));
     }
@@ -160,13 +175,16 @@ private:
         }
         effect_.iLoop = press_ ? Int(soundSection_, "Loop", 0) : 0;
         effect_.iStopWhenUp = press_ ? Int(soundSection_, "StopWhenUp", 0) : 0;
-        if (effect_.iLoop != 0 && effect_.iStopWhenUp == 0) effect_.iStopWhenUp = 1;
+        if (effect_.iLoop != 0 && effect_.iStopWhenUp == 0)
+            effect_.iStopWhenUp = 1;
 
         const std::string name = Text(soundSection_, "WavFile", "");
         const std::string detail = "[SOUND" + suffix_ + "] WavFile";
-        if (name.empty()) return Fail(SkinErrorKind::kInvalidConfig, detail);
+        if (name.empty())
+            return Fail(SkinErrorKind::kInvalidConfig, detail);
         const std::string path = skinFolder_ + name;
-        if (!host_.FileExists(path)) return Fail(SkinErrorKind::kFileNotFound, path + "\n" + detail);
+        if (!host_.FileExists(path))
+            return Fail(SkinErrorKind::kFileNotFound, path + "\n" + detail);
         effect_.WavPath = path;
         return true;
     }
@@ -182,7 +200,8 @@ private:
 
         effect_.iXGain = Int(frameSection_, "XGain", 0);
         effect_.iXGainVal = Int(frameSection_, "XGainVal", 100);
-        if (effect_.iXGainVal == 0) return Fail(SkinErrorKind::kInvalidConfig, FrameDetail("XGainVal"));
+        if (effect_.iXGainVal == 0)
+            return Fail(SkinErrorKind::kInvalidConfig, FrameDetail("XGainVal"));
         effect_.iXGainMin = Int(frameSection_, "XGainMin", 100);
         if (effect_.iXGainMin < 0 || effect_.iXGainMin > Magnitude(effect_.iXGainVal)) {
             return Fail(SkinErrorKind::kInvalidConfig, FrameDetail("XGainMin"));
@@ -199,7 +218,8 @@ private:
         }
 
         const int32_t steps = Int(frameSection_, "Num", 0);
-        if (steps < 1 || steps > kMaxSteps) return Fail(SkinErrorKind::kInvalidConfig, FrameDetail("Num"));
+        if (steps < 1 || steps > kMaxSteps)
+            return Fail(SkinErrorKind::kInvalidConfig, FrameDetail("Num"));
         effect_.iFrameNum = steps;
         return true;
     }
@@ -210,7 +230,8 @@ private:
         for (int32_t i = 0; i < effect_.iFrameNum; ++i) {
             const std::optional<std::array<int32_t, 5>> items =
                 ReadNumberList<5>(Text(frameSection_, std::to_string(i), ""));
-            if (!items) return Fail(SkinErrorKind::kInvalidConfig, FrameDetail(std::to_string(i)));
+            if (!items)
+                return Fail(SkinErrorKind::kInvalidConfig, FrameDetail(std::to_string(i)));
 
             FrameStep& step = effect_.Frames[static_cast<size_t>(i)];
             step.Image = (*items)[0];
@@ -236,7 +257,8 @@ private:
         effect_.iEndAction = press_ ? Int(frameSection_, "EndAction", 0) : 0;
         effect_.iLoopIndex = Int(frameSection_, "LoopIndex", 0);
         effect_.iHideWhenUp = press_ ? Int(frameSection_, "HideWhenUp", 0) : 0;
-        if (press_ && effect_.iEndAction >= 1) effect_.iHideWhenUp = 1;
+        if (press_ && effect_.iEndAction >= 1)
+            effect_.iHideWhenUp = 1;
 
         // A loop goes back to this step; elsewhere the value is never used,
         // so a stray one does not stop a skin from loading.
@@ -276,7 +298,8 @@ private:
         effect_.iWrapImage = Int(frameSection_, "WrapImage", 0);
         effect_.iInheritSize = Int(frameSection_, "InheritSize", 0);
         effect_.iChangeSize = Int(frameSection_, "ChangeSize", 0);
-        if (!press_ && effect_.iInheritSize != 0 && effect_.iChangeSize == 0) effect_.iChangeSize = 1;
+        if (!press_ && effect_.iInheritSize != 0 && effect_.iChangeSize == 0)
+            effect_.iChangeSize = 1;
         effect_.iChangeSpeed = Int(frameSection_, "ChangeSpeed", 0);
         effect_.iChangeFrequency = Int(frameSection_, "ChangeFrequency", 0);
 
@@ -291,12 +314,14 @@ private:
                 const std::string key = "Range" + std::to_string(i);
                 const std::optional<std::array<int32_t, 3>> items =
                     ReadNumberList<3>(Text(frameSection_, key, kRangeDefault));
-                if (!items) return Fail(SkinErrorKind::kInvalidConfig, FrameDetail(key));
+                if (!items)
+                    return Fail(SkinErrorKind::kInvalidConfig, FrameDetail(key));
 
                 const int32_t rate = Clamp((*items)[0], 0, 100);
                 const int32_t size = Clamp((*items)[1], 10, 200);
                 int32_t width = std::max((*items)[2], 1);
-                if (static_cast<int64_t>(size) + width > 201) width = 201 - size;
+                if (static_cast<int64_t>(size) + width > 201)
+                    width = 201 - size;
                 effect_.iRangeRate[i] = rate;
                 effect_.iRangeSize[i] = size;
                 effect_.iRangeWidth[i] = width;
@@ -332,10 +357,11 @@ std::string SkinConfigPath(std::string_view programFolder, std::string_view skin
     return path;
 }
 
-bool LoadSkinEffect(SkinLoaderHost& host, std::string_view programFolder,
-                    std::string_view skinName, SkinPhase phase, SkinEffect* effect)
+bool LoadSkinEffect(SkinLoaderHost& host, std::string_view programFolder, std::string_view skinName,
+                    SkinPhase phase, SkinEffect* effect)
 {
-    if (effect == nullptr || (phase != kPress && phase != kRelease)) return false;
+    if (effect == nullptr || (phase != kPress && phase != kRelease))
+        return false;
 
     std::string configPath = SkinConfigPath(programFolder, skinName);
     std::string bytes;
@@ -343,8 +369,8 @@ bool LoadSkinEffect(SkinLoaderHost& host, std::string_view programFolder,
         host.ShowSkinError(SkinErrorKind::kFailedToOpen, configPath);
         return false;
     }
-    const IniDocument ini = IniDocument::FromFileBytes(
-        bytes, [&host](IniEncoding encoding, std::string_view body) {
+    const IniDocument ini =
+        IniDocument::FromFileBytes(bytes, [&host](IniEncoding encoding, std::string_view body) {
             return host.NarrowUnicodeText(encoding, body);
         });
 

@@ -48,5 +48,5 @@ std::string SkinConfigPath(std::string_view programFolder, std::string_view skin
 // has been shown through host.ShowSkinError and effect may be partly filled
 // (the caller destroys it). A null effect or a phase other than press and
 // release fails at once with no message.
-bool LoadSkinEffect(SkinLoaderHost& host, std::string_view programFolder,
-                    std::string_view skinName, SkinPhase phase, SkinEffect* effect);
+bool LoadSkinEffect(SkinLoaderHost& host, std::string_view programFolder, std::string_view skinName,
+                    SkinPhase phase, SkinEffect* effect);

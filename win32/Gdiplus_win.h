@@ -12,6 +12,6 @@
 namespace Gdiplus {
 using std::max;
 using std::min;
-} // namespace Gdiplus
+}  // namespace Gdiplus
 
 #include <gdiplus.h>

@@ -152,4 +152,4 @@ private:
     CRITICAL_SECTION cs_;
 };
 
-} // namespace win32
+}  // namespace win32

@@ -7,7 +7,10 @@
 namespace win32 {
 
 MenuItem::MenuItem(std::string caption, int tag, int groupIndex, bool radioItem, bool autoCheck)
-    : Caption(std::move(caption)), Tag(tag), GroupIndex(groupIndex), RadioItem(radioItem),
+    : Caption(std::move(caption)),
+      Tag(tag),
+      GroupIndex(groupIndex),
+      RadioItem(radioItem),
       AutoCheck(autoCheck)
 {
 }
@@ -82,7 +85,7 @@ HMENU BuildNativeMenu(const MenuItem& item, std::vector<MenuItem*>& commands)
     return menu;
 }
 
-} // namespace
+}  // namespace
 
 void PopupMenu::Popup(HWND owner, int x, int y)
 {
@@ -91,13 +94,13 @@ void PopupMenu::Popup(HWND owner, int x, int y)
 
     std::vector<MenuItem*> commands;
     UniqueMenu menu(BuildNativeMenu(*this, commands));
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(
-        menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, owner,
-        nullptr));
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                       x, y, 0, owner, nullptr));
     // The menu must be dismissed properly when the user clicks elsewhere.
     PostMessageA(owner, WM_NULL, 0, 0);
     if (chosen > 0 && chosen <= commands.size())
         commands[chosen - 1]->Click();
 }
 
-} // namespace win32
+}  // namespace win32

@@ -26,8 +26,8 @@ public:
     int Tag;
     int GroupIndex;
     bool RadioItem;
-    bool AutoCheck; // toggles (or, for a radio item, checks) itself on click
-    bool IsSubmenu = false; // a submenu even while it has no items
+    bool AutoCheck;          // toggles (or, for a radio item, checks) itself on click
+    bool IsSubmenu = false;  // a submenu even while it has no items
     std::function<void(MenuItem&)> OnClick;
 
     bool Checked() const { return checked_; }
@@ -66,4 +66,4 @@ public:
     void Popup(HWND owner, int x, int y);
 };
 
-} // namespace win32
+}  // namespace win32

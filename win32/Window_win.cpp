@@ -29,19 +29,19 @@ Window::~Window()
     Destroy();
 }
 
-bool Window::Create(const char* className, const char* caption, DWORD style, DWORD exStyle,
-                    int x, int y, int width, int height, HWND owner)
+bool Window::Create(const char* className, const char* caption, DWORD style, DWORD exStyle, int x,
+                    int y, int width, int height, HWND owner)
 {
     // The object pointer rides along to WM_NCCREATE.
-    hwnd_ = CreateWindowExA(exStyle, className, caption, style, x, y, width, height, owner,
-                            nullptr, GetModuleHandleA(nullptr), this);
+    hwnd_ = CreateWindowExA(exStyle, className, caption, style, x, y, width, height, owner, nullptr,
+                            GetModuleHandleA(nullptr), this);
     return hwnd_ != nullptr;
 }
 
 void Window::Destroy()
 {
     if (hwnd_)
-        DestroyWindow(hwnd_); // WM_NCDESTROY clears hwnd_
+        DestroyWindow(hwnd_);  // WM_NCDESTROY clears hwnd_
 }
 
 SIZE Window::ClientSize() const
@@ -137,4 +137,4 @@ void WindowTimer::Apply()
         KillTimer(hwnd_, id_);
 }
 
-} // namespace win32
+}  // namespace win32

@@ -26,8 +26,8 @@ public:
     HWND Handle() const { return hwnd_; }
 
     // Creates the native window. The class must be registered.
-    bool Create(const char* className, const char* caption, DWORD style, DWORD exStyle,
-                int x, int y, int width, int height, HWND owner);
+    bool Create(const char* className, const char* caption, DWORD style, DWORD exStyle, int x,
+                int y, int width, int height, HWND owner);
     void Destroy();
 
     bool IsVisible() const { return hwnd_ && IsWindowVisible(hwnd_); }
@@ -53,8 +53,7 @@ protected:
     virtual void OnNativeWindowDestroyed() {}
 
 private:
-    static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND hwnd_ = nullptr;
 };
@@ -65,7 +64,9 @@ private:
 class WindowTimer {
 public:
     WindowTimer(UINT_PTR id, UINT interval, bool enabled)
-        : id_(id), interval_(interval), enabled_(enabled)
+        : id_(id),
+          interval_(interval),
+          enabled_(enabled)
     {
     }
     WindowTimer(const WindowTimer&) = delete;
@@ -101,7 +102,7 @@ void PumpMessagesWhile(Condition keepGoing)
     while (keepGoing()) {
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage(); // the next message (a timer tick, say) wakes us
+            WaitMessage();  // the next message (a timer tick, say) wakes us
             continue;
         }
         if (msg.message == WM_QUIT) {
@@ -116,4 +117,4 @@ void PumpMessagesWhile(Condition keepGoing)
         PostQuitMessage(static_cast<int>(exitCode));
 }
 
-} // namespace win32
+}  // namespace win32

@@ -16,8 +16,8 @@ SharedCounts& Counts()
     static SharedCounts* counts = [] {
         const HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                                   sizeof(SharedCounts), kSharedName);
-        void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SharedCounts))
-                             : nullptr;
+        void* view =
+            mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SharedCounts)) : nullptr;
         static SharedCounts fallback{};
         auto* block = view ? static_cast<SharedCounts*>(view) : &fallback;
         block->layoutVersion = kLayoutVersion;
@@ -67,7 +67,7 @@ Kind KindOfGdiObject(HGDIOBJ object)
 // the first window exists.
 const bool kShared = (Counts(), true);
 
-} // namespace
+}  // namespace
 
 namespace kablam_counted {
 
@@ -232,4 +232,4 @@ BOOL DeleteObject(HGDIOBJ object)
     return Deleted(kind, ::DeleteObject(object));
 }
 
-} // namespace kablam_counted
+}  // namespace kablam_counted

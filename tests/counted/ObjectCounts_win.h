@@ -41,4 +41,4 @@ struct SharedCounts {
     LONG deleted[kKindCount];
 };
 
-} // namespace object_counts
+}  // namespace object_counts

@@ -39,7 +39,7 @@ BOOL CALLBACK CountWindow(HWND window, LPARAM param)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
         std::printf("{\"error\": \"no counted Kablam is running\"}\n");
         return 1;
     }
-    const auto* shared =
-        static_cast<const SharedCounts*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(SharedCounts)));
+    const auto* shared = static_cast<const SharedCounts*>(
+        MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(SharedCounts)));
     if (!shared || shared->layoutVersion != kLayoutVersion) {
         std::printf("{\"error\": \"unknown layout\"}\n");
         return 1;
@@ -66,14 +66,16 @@ int main(int argc, char** argv)
 
     std::printf("{\"pid\": %lu", static_cast<unsigned long>(counts.processId));
     for (int kind = 0; kind < kKindCount; ++kind) {
-        std::printf(", \"%s\": {\"created\": %ld, \"deleted\": %ld, \"live\": %ld}", kKindNames[kind],
-                    static_cast<long>(counts.created[kind]), static_cast<long>(counts.deleted[kind]),
+        std::printf(", \"%s\": {\"created\": %ld, \"deleted\": %ld, \"live\": %ld}",
+                    kKindNames[kind], static_cast<long>(counts.created[kind]),
+                    static_cast<long>(counts.deleted[kind]),
                     static_cast<long>(counts.created[kind] - counts.deleted[kind]));
     }
 
     WindowCount windows{counts.processId, 0, 0};
     EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&windows));
-    std::printf(", \"top_level_windows\": %d, \"visible_windows\": %d", windows.all, windows.visible);
+    std::printf(", \"top_level_windows\": %d, \"visible_windows\": %d", windows.all,
+                windows.visible);
 
     const HANDLE process =
         OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, counts.processId);

@@ -15,15 +15,18 @@ namespace {
 
 void Require(bool condition)
 {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 void CheckLoaded(const SkinEffect& effect)
 {
-    if (effect.iEnable == 0) return;
+    if (effect.iEnable == 0)
+        return;
     Require(effect.iImageNum >= 1 && effect.iImageNum <= 2048);
     Require(effect.Images.size() == static_cast<size_t>(effect.iImageNum));
-    for (const auto& image : effect.Images) Require(image != nullptr);
+    for (const auto& image : effect.Images)
+        Require(image != nullptr);
     if (effect.iAero != 0) {
         Require(effect.AeroImages.size() == effect.Images.size() && effect.AeroDrawing != nullptr);
     }
@@ -37,17 +40,20 @@ void CheckLoaded(const SkinEffect& effect)
         Require(step.Alpha >= 0 && step.Alpha <= 255);
         Require(step.Time >= 2 && step.Time <= 5000);
     }
-    if (effect.iEndAction == 2) Require(effect.iLoopIndex >= 0 && effect.iLoopIndex < effect.iFrameNum);
+    if (effect.iEndAction == 2)
+        Require(effect.iLoopIndex >= 0 && effect.iLoopIndex < effect.iFrameNum);
     Require(effect.iSeqPtnLoopIndex >= 0 && effect.iSeqPtnLoopIndex < effect.iPattern);
     Require(effect.iXGainVal != 0);
     Require(effect.iInitialPos >= 0 && effect.iInitialPos <= 2);
     for (int i = 0; i < 4; ++i) {
-        if (effect.iRangeWidth[i] == 0) continue;  // a range that was never read
+        if (effect.iRangeWidth[i] == 0)
+            continue;  // a range that was never read
         Require(effect.iRangeRate[i] >= 0 && effect.iRangeRate[i] <= 100);
         Require(effect.iRangeSize[i] >= 10 && effect.iRangeSize[i] <= 200);
         Require(effect.iRangeWidth[i] >= 1 && effect.iRangeSize[i] + effect.iRangeWidth[i] <= 201);
     }
-    if (effect.iPlay != 0) Require(!effect.WavPath.empty());
+    if (effect.iPlay != 0)
+        Require(!effect.WavPath.empty());
 }
 
 }  // namespace
@@ -57,15 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     skintest::FakeSkinHost host;
     host.everyFileExists = true;
     const std::string programFolder = "C:\\Kablam\\";
-    host.files[SkinConfigPath(programFolder, "Fuzz")] = std::string(reinterpret_cast<const char*>(data), size);
+    host.files[SkinConfigPath(programFolder, "Fuzz")] =
+        std::string(reinterpret_cast<const char*>(data), size);
 
     SkinEffect press;
     SkinEffect release;
     const bool pressLoaded = LoadSkinEffect(host, programFolder, "Fuzz", kPress, &press);
     const bool releaseLoaded = LoadSkinEffect(host, programFolder, "Fuzz", kRelease, &release);
-    Require(host.reports.size() == static_cast<size_t>(!pressLoaded) + static_cast<size_t>(!releaseLoaded));
-    if (pressLoaded) CheckLoaded(press);
-    if (releaseLoaded) CheckLoaded(release);
+    Require(host.reports.size() ==
+            static_cast<size_t>(!pressLoaded) + static_cast<size_t>(!releaseLoaded));
+    if (pressLoaded)
+        CheckLoaded(press);
+    if (releaseLoaded)
+        CheckLoaded(release);
     if (pressLoaded && releaseLoaded) {
         ApplyPhasePairing(host, &press, &release);
         Require(release.iEndAction == 0 && release.iLoop == 0 && release.iHideWhenUp == 0);

@@ -8,7 +8,8 @@
 #include "pling/ByteStream.h"
 #include "pling/WaveReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     pling::CWaveReader reader;
     reader.Open(std::make_unique<pling::MemoryStream>(data, size));
     if (reader.DataSize() == 0) {

@@ -16,9 +16,9 @@ TEST(AboutTitleMidColour, EachChannelAtNinetyPercentTruncated)
         uint32_t expected;
     };
     const Case cases[] = {
-        {Rgb(240, 240, 240), Rgb(216, 216, 216)}, // the usual face colour
-        {Rgb(212, 208, 200), Rgb(190, 187, 180)}, // the classic one: 187.2 and 190.8 truncate
-        {Rgb(255, 255, 255), Rgb(229, 229, 229)}, // 229.5 truncates
+        {Rgb(240, 240, 240), Rgb(216, 216, 216)},  // the usual face colour
+        {Rgb(212, 208, 200), Rgb(190, 187, 180)},  // the classic one: 187.2 and 190.8 truncate
+        {Rgb(255, 255, 255), Rgb(229, 229, 229)},  // 229.5 truncates
         {Rgb(0, 0, 0), Rgb(0, 0, 0)},
         {Rgb(1, 9, 10), Rgb(0, 8, 9)},
         // Channels stay apart: nothing carries into a neighbour.
@@ -60,9 +60,9 @@ TEST(AboutLayout, ContactControlsArePlacedInsideTheGroupBox)
     // The group box lies at 61, 173; its four controls are given relative
     // to it.
     const Case cases[] = {
-        {C::gbContact, 61, 173, 283, 71},  {C::lblMail, 76, 193, 27, 12},
-        {C::lblURL, 75, 215, 28, 12},      {C::hlblMail, 109, 193, 136, 15},
-        {C::hlblURL, 111, 215, 128, 15},   {C::btnOK, 165, 260, 75, 25},
+        {C::gbContact, 61, 173, 283, 71}, {C::lblMail, 76, 193, 27, 12},
+        {C::lblURL, 75, 215, 28, 12},     {C::hlblMail, 109, 193, 136, 15},
+        {C::hlblURL, 111, 215, 128, 15},  {C::btnOK, 165, 260, 75, 25},
         {C::lblVersion, -1, 76, 406, 27},
     };
     for (const Case& c : cases) {
@@ -98,12 +98,12 @@ TEST(AboutLayout, OverlappingPicturesAreDrawnTogetherInCreationOrder)
     // Layers follow the rectangles they are given: a label grown to fit its
     // text into a neighbour's rectangle is painted with it.
     AboutLayout::Layout grown = layout;
-    grown[static_cast<size_t>(C::lblMail)].width += 10; // reaches into hlblMail
+    grown[static_cast<size_t>(C::lblMail)].width += 10;  // reaches into hlblMail
     EXPECT_EQ(AboutLayout::LayersOver(C::hlblMail, grown),
               (std::vector<AboutControl>{C::lblMail, C::hlblMail}));
     // Rectangles that only touch do not share a pixel.
     grown = layout;
-    grown[static_cast<size_t>(C::lblMail)].width = 33; // right edge at hlblMail's left
+    grown[static_cast<size_t>(C::lblMail)].width = 33;  // right edge at hlblMail's left
     EXPECT_EQ(AboutLayout::LayersOver(C::hlblMail, grown), std::vector<AboutControl>{C::hlblMail});
 }
 
@@ -121,11 +121,23 @@ TEST(AboutLayout, LabelsGrowToFitTheirTextAwayFromTheirAlignedEdge)
     const Case cases[] = {
         {"fits: unchanged", {15, 20, 27, 12}, Align::kRight, 27, 12, {15, 20, 27, 12}},
         {"smaller text: never shrinks", {15, 20, 27, 12}, Align::kLeft, 5, 3, {15, 20, 27, 12}},
-        {"right-aligned keeps its right edge", {15, 20, 27, 12}, Align::kRight, 31, 12,
+        {"right-aligned keeps its right edge",
+         {15, 20, 27, 12},
+         Align::kRight,
+         31,
+         12,
          {11, 20, 31, 12}},
-        {"left-aligned keeps its left edge", {50, 42, 128, 15}, Align::kLeft, 170, 15,
+        {"left-aligned keeps its left edge",
+         {50, 42, 128, 15},
+         Align::kLeft,
+         170,
+         15,
          {50, 42, 170, 15}},
-        {"centred keeps its centre", {0, 118, 405, 15}, Align::kCentre, 411, 15,
+        {"centred keeps its centre",
+         {0, 118, 405, 15},
+         Align::kCentre,
+         411,
+         15,
          {-3, 118, 411, 15}},
         {"odd growth of a centred label", {10, 0, 20, 10}, Align::kCentre, 23, 10, {9, 0, 23, 10}},
         {"taller text grows downwards", {15, 20, 27, 12}, Align::kRight, 20, 15, {15, 20, 27, 15}},
@@ -174,4 +186,4 @@ TEST(AboutLayout, TextsAndLinkTargets)
     EXPECT_EQ(AboutLayout::Text(C::imgIcon), "");
 }
 
-} // namespace
+}  // namespace

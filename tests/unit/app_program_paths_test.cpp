@@ -15,9 +15,9 @@ TEST(ProgramPaths, ReplaceExtension)
         {"C:\\Tools\\Kablam.exe", ".ini", "C:\\Tools\\Kablam.ini"},
         {"C:\\Tools\\Kablam.exe", "_ENG.chm", "C:\\Tools\\Kablam_ENG.chm"},
         {"C:\\Tools\\Other.exe", "_JPN.chm", "C:\\Tools\\Other_JPN.chm"},
-        {"C:\\Tools\\Kablam", ".ini", "C:\\Tools\\Kablam.ini"},          // no extension
-        {"C:\\My.Tools\\Kablam", ".ini", "C:\\My.Tools\\Kablam.ini"},    // dot in a folder only
-        {"C:\\Tools\\Kablam.v2.exe", ".ini", "C:\\Tools\\Kablam.v2.ini"}, // last dot counts
+        {"C:\\Tools\\Kablam", ".ini", "C:\\Tools\\Kablam.ini"},            // no extension
+        {"C:\\My.Tools\\Kablam", ".ini", "C:\\My.Tools\\Kablam.ini"},      // dot in a folder only
+        {"C:\\Tools\\Kablam.v2.exe", ".ini", "C:\\Tools\\Kablam.v2.ini"},  // last dot counts
         {"Kablam.exe", ".ini", "Kablam.ini"},
     };
     for (const auto& c : cases)
@@ -31,4 +31,4 @@ TEST(ProgramPaths, FolderOfKeepsTheTrailingBackslash)
     EXPECT_EQ(ProgramPaths::FolderOf("Kablam.exe"), "");
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ std::vector<int32_t> Fade(int32_t from, int32_t to, bool fast)
         volume = VolumeFade::NextVolume(volume, to, fast);
         applied.push_back(volume);
         if (applied.size() > 100000)
-            break; // a broken step rule must fail the test, not hang it
+            break;  // a broken step rule must fail the test, not hang it
     }
     return applied;
 }
@@ -30,17 +30,16 @@ struct FadeCase {
 TEST(VolumeFade, StepCountsOfTheMenuVolumes)
 {
     const FadeCase cases[] = {
-        {0, -10000, true, 100},   // fade out before stopping effects
-        {-10000, -3000, true, 35}, // and back to the 20% item
-        {-10000, 0, true, 50},
-        {0, -3000, false, 60},    // menu: 100% to 20%
-        {-3000, 0, false, 30},    // menu: 20% to 100%
-        {-400, -1200, false, 16},
-        {-2000, -400, false, 16},
+        {0, -10000, true, 100},                            // fade out before stopping effects
+        {-10000, -3000, true, 35},                         // and back to the 20% item
+        {-10000, 0, true, 50},     {0, -3000, false, 60},  // menu: 100% to 20%
+        {-3000, 0, false, 30},                             // menu: 20% to 100%
+        {-400, -1200, false, 16},  {-2000, -400, false, 16},
     };
     for (const auto& c : cases) {
         const auto applied = Fade(c.from, c.to, c.fast);
-        EXPECT_EQ(applied.size(), c.steps) << c.from << " -> " << c.to << (c.fast ? " fast" : " slow");
+        EXPECT_EQ(applied.size(), c.steps)
+            << c.from << " -> " << c.to << (c.fast ? " fast" : " slow");
         ASSERT_FALSE(applied.empty());
         EXPECT_EQ(applied.back(), c.to);
     }
@@ -61,10 +60,8 @@ TEST(VolumeFade, VolumesOffTheStepGridStillEndExactlyAtTheTarget)
     const FadeCase cases[] = {
         {-3050, -10000, true, 70},  // 69 full steps, then the 50 that is left
         {-10000, -3050, true, 35},  // 34 full steps, then 150
-        {-3050, 0, false, 31},
-        {-3050, -3000, false, 1},
-        {-500, -3000, false, 50},
-        {7, -10000, true, 101},     // values outside the menu's range too
+        {-3050, 0, false, 31},     {-3050, -3000, false, 1},
+        {-500, -3000, false, 50},  {7, -10000, true, 101},  // values outside the menu's range too
     };
     for (const auto& c : cases) {
         const auto applied = Fade(c.from, c.to, c.fast);
@@ -90,4 +87,4 @@ TEST(VolumeFade, StepDelays)
     EXPECT_EQ(VolumeFade::StepDelayMs(false), 10u);
 }
 
-} // namespace
+}  // namespace

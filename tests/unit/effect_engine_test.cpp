@@ -62,6 +62,7 @@ TEST_P(AdvanceStepTest, NextStepAndEndAction)
     EXPECT_EQ(CurrentStep(playing.window) != nullptr, !c.finished);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Engine, AdvanceStepTest,
     ::testing::Values(
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdvanceCase{"ReleaseIgnoresLoop", 2, kRelease, kEndActionLoop, 0, 1, 2, true},
         AdvanceCase{"StepBeyondTheScriptEnds", 2, kRelease, 0, 0, 50, 3, true}),
     [](const ::testing::TestParamInfo<AdvanceCase>& testCase) { return testCase.param.name; });
+// clang-format on
 
 TEST(AdvanceStepTest, NeverStepsPastTheFramesItHolds)
 {
@@ -108,10 +110,8 @@ TEST(ShouldEndWindowTest, AnyReasonEndsTheWindow)
         bool finished, stop, visible, ends;
     };
     const std::vector<Case> cases = {
-        {&playing.window, false, false, true, false},
-        {&noEffect, false, false, true, true},
-        {&playing.window, true, false, true, true},
-        {&playing.window, false, true, true, true},
+        {&playing.window, false, false, true, false}, {&noEffect, false, false, true, true},
+        {&playing.window, true, false, true, true},   {&playing.window, false, true, true, true},
         {&playing.window, false, false, false, true},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -145,13 +145,15 @@ TEST(StepIntervalTest, TimeScalesWithTheFactorOnlyWhenTheEffectChangesSpeed)
     struct Case {
         int32_t changeSpeed, time, sizeRate, expected;
     };
-    const std::vector<Case> cases = {
-        {1, 40, 100, 40}, {1, 40, 50, 80},  {1, 40, 200, 20}, {1, 2, 200, 1},
-        {1, 2, 10, 20},   {1, 33, 200, 16}, {0, 40, 200, 40}, {0, 40, 50, 40},
-        {1, 2, 201, 1},   // would be 0: a timer needs at least 1 ms
-        {1, 40, 0, 40},   // no factor to divide by
-        {1, kMax, 10, kMax},
-    };
+    const std::vector<Case>
+        cases =
+            {
+                {1, 40, 100, 40},    {1, 40, 50, 80},  {1, 40, 200, 20}, {1, 2, 200, 1},
+                {1, 2, 10, 20},      {1, 33, 200, 16}, {0, 40, 200, 40}, {0, 40, 50, 40},
+                {1, 2, 201, 1},  // would be 0: a timer needs at least 1 ms
+                {1, 40, 0, 40},  // no factor to divide by
+                {1, kMax, 10, kMax},
+            };
     for (const Case& c : cases) {
         SkinEffect effect;
         effect.iChangeSpeed = c.changeSpeed;
@@ -168,8 +170,8 @@ TEST(MoveAlongAxisTest, MovesTruncateTowardZero)
         int32_t position, move, gain, expected;
     };
     const std::vector<Case> cases = {
-        {0, 3, 50, 1},    {0, -3, 50, -1},     {10, 7, 100, 17},  {10, 7, -100, 3},
-        {0, 1, 150, 1},   {0, 3, 150, 4},      {0, -3, 150, -4},  {0, 5, 0, 0},
+        {0, 3, 50, 1},         {0, -3, 50, -1},        {10, 7, 100, 17},      {10, 7, -100, 3},
+        {0, 1, 150, 1},        {0, 3, 150, 4},         {0, -3, 150, -4},      {0, 5, 0, 0},
         {kMax, 10, 100, kMax}, {kMin, -10, 100, kMin}, {0, kMax, kMax, kMax},
     };
     for (const Case& c : cases) {
@@ -187,11 +189,10 @@ TEST(MoveAlongAxisTest, WrapsOnlyWhenMoreThanTheMarginOffScreen)
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {1040, 4, true, 1044},    // exactly width + 20: stays
-        {1040, 5, true, -100},    // past it: right edge on the left screen edge
-        {1040, 5, false, 1045},
-        {-115, -5, true, -120},   // exactly -client - 20: stays
-        {-115, -6, true, 1024},   // past it: at the right screen edge
+        {1040, 4, true, 1044},  // exactly width + 20: stays
+        {1040, 5, true, -100},  // past it: right edge on the left screen edge
+        {1040, 5, false, 1045},  {-115, -5, true, -120},  // exactly -client - 20: stays
+        {-115, -6, true, 1024},                           // past it: at the right screen edge
         {-115, -6, false, -121},
     };
     for (const Case& c : cases) {
@@ -256,9 +257,9 @@ TEST(GlassColourMatrixTest, IdentityWithTheStepAlphaOnTheAlphaChannel)
         const ColourMatrix matrix = GlassColourMatrix(alpha);
         for (int row = 0; row < 5; ++row) {
             for (int column = 0; column < 5; ++column) {
-                const float expected =
-                    row == 3 && column == 3 ? static_cast<float>(alpha) * (1.0f / 255.0f)
-                                            : (row == column ? 1.0f : 0.0f);
+                const float expected = row == 3 && column == 3
+                                           ? static_cast<float>(alpha) * (1.0f / 255.0f)
+                                           : (row == column ? 1.0f : 0.0f);
                 EXPECT_EQ(matrix.m[row][column], expected) << row << "," << column;
             }
         }

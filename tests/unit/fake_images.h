@@ -12,7 +12,9 @@ namespace fakes {
 class FakeImage final : public SkinImage {
 public:
     FakeImage(int32_t width, int32_t height, uint32_t key = 0x00FF00FFu)
-        : width_(width), height_(height), key_(key)
+        : width_(width),
+          height_(height),
+          key_(key)
     {
     }
     int32_t Width() const override { return width_; }
@@ -36,4 +38,4 @@ private:
     int32_t height_;
 };
 
-} // namespace fakes
+}  // namespace fakes

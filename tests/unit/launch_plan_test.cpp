@@ -131,8 +131,7 @@ TEST(NextSequencePatternTest, StaysWithinThePatternsWhateverTheLoopIndex)
         std::vector<int32_t> patterns;
     };
     const std::vector<Case> cases = {
-        {0, {0, 1, 2, 0, 1, 2, 0}},
-        {2, {0, 1, 2, 2, 2, 2, 2}},
+        {0, {0, 1, 2, 0, 1, 2, 0}},    {2, {0, 1, 2, 2, 2, 2, 2}},
         {-2, {0, 1, 2, 0, 1, 2, 0}},  // a negative index starts again at 0
         {7, {0, 1, 2, 2, 2, 2, 2}},   // an index past the end stays on the last
         {kMin, {0, 1, 2, 0, 1, 2, 0}},
@@ -215,8 +214,8 @@ TEST(FindSizeRangeTest, RatesAreCumulativeThresholdsTestedInOrder)
     const int32_t rates[4] = {30, 50, 100, 0};
     for (int i = 0; i < 4; ++i)
         effect.iRangeRate[i] = rates[i];
-    const std::vector<std::pair<int32_t, int32_t>> cases = {
-        {1, 0}, {30, 0}, {31, 1}, {50, 1}, {51, 2}, {100, 2}};
+    const std::vector<std::pair<int32_t, int32_t>> cases = {{1, 0},  {30, 0}, {31, 1},
+                                                            {50, 1}, {51, 2}, {100, 2}};
     for (const auto& [n, range] : cases)
         EXPECT_EQ(FindSizeRange(effect, n), range) << "n = " << n;
 
@@ -294,7 +293,7 @@ TEST_F(LaunchTest, InheritedSizeFactorIsTheLastPressFactorAndDrawsNothing)
 struct GainCase {
     int32_t value;
     int32_t minimum;
-    int32_t lowest;   // of the magnitude
+    int32_t lowest;  // of the magnitude
     int32_t highest;
     bool bothSigns;
 };
@@ -302,11 +301,8 @@ struct GainCase {
 TEST(DrawGainTest, GainsLieBetweenTheMinimumAndTheValue)
 {
     const std::vector<GainCase> cases = {
-        {-150, 50, 50, 150, true},
-        {150, 50, 50, 150, false},
-        {200, 0, 0, 200, false},
-        {-100, 100, 100, 100, true},
-        {-1, 0, 0, 1, true},
+        {-150, 50, 50, 150, true},   {150, 50, 50, 150, false}, {200, 0, 0, 200, false},
+        {-100, 100, 100, 100, true}, {-1, 0, 0, 1, true},
     };
     for (const GainCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << "/" << c.minimum);
@@ -411,17 +407,13 @@ TEST(ScaleToScreenTest, ProductsFirstThenEachDivisionTruncates)
         int32_t value, imageScale, imageSize, sizeRate, expected;
     };
     const std::vector<Case> cases = {
-        {40, 100, 100, 100, 40},
-        {40, 100, 100, 50, 80},   // F 50 doubles
-        {40, 100, 100, 200, 20},  // F 200 halves
-        {33, 100, 100, 200, 16},
-        {3, 50, 50, 100, 0},      // 7500 / 100 / 100
-        {7, 150, 20, 30, 7},      // 21000 / 30 / 100
-        {-3, 100, 50, 100, -1},   // toward zero
-        {10, 100, 200, 100, 20},
-        {40, 100, 100, 0, 40},    // a factor below 1 counts as 100
-        {kMax, 1000, 200, 10, kMax},
-        {kMin, 1000, kMax, 10, kMin},
+        {40, 100, 100, 100, 40},     {40, 100, 100, 50, 80},  // F 50 doubles
+        {40, 100, 100, 200, 20},                              // F 200 halves
+        {33, 100, 100, 200, 16},     {3, 50, 50, 100, 0},     // 7500 / 100 / 100
+        {7, 150, 20, 30, 7},                                  // 21000 / 30 / 100
+        {-3, 100, 50, 100, -1},                               // toward zero
+        {10, 100, 200, 100, 20},     {40, 100, 100, 0, 40},   // a factor below 1 counts as 100
+        {kMax, 1000, 200, 10, kMax}, {kMin, 1000, kMax, 10, kMin},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScaleToScreen(c.value, c.imageScale, c.imageSize, c.sizeRate), c.expected)
@@ -482,11 +474,11 @@ TEST_F(LaunchTest, DrawsHappenInTheOrderOfTheSteps)
     press.iYGainMin = 10;
     for (int i = 0; i < 10; ++i) {
         PseudoRandom twin = random;
-        twin.Next();                                             // 4: n
-        const int32_t factor = twin.Next() % 191 + 10;           // 4: the factor
+        twin.Next();                                    // 4: n
+        const int32_t factor = twin.Next() % 191 + 10;  // 4: the factor
         const int32_t pattern = (state.iLastRandomPtn[kPress] + twin.Next() % 2 + 1) % 3;  // 6
-        const int32_t gainX = twin.Next() % 201;                 // 11: horizontal
-        const int32_t magnitude = twin.Next() % 81 + 10;         // 11: vertical
+        const int32_t gainX = twin.Next() % 201;          // 11: horizontal
+        const int32_t magnitude = twin.Next() % 81 + 10;  // 11: vertical
         const int32_t gainY = (twin.Next() & 1) != 0 ? magnitude : -magnitude;
 
         const std::optional<LaunchPlan> plan = Plan(kLeftButton, kPress);
@@ -695,7 +687,7 @@ TEST(IsExcludedForegroundTest, NamedGameWindowsAndGtkTopLevels)
         {"Diablo II", "Diablo II", true},
         {"Diablo II", "xDiablo IIx", true},  // the class only has to contain it
         {"Diablo II", "Diablo", false},
-        {"diablo ii", "Diablo II", false},   // case matters
+        {"diablo ii", "Diablo II", false},  // case matters
         {"Diablo III", "D3 Main Window Class", true},
         {"Diablo III", "D3 Main Window Class ", false},
         {"Diablo III", "Diablo II", false},

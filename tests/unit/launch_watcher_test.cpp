@@ -62,8 +62,8 @@ TEST_F(WatcherTest, EachChangeIsOneEvent)
 {
     Tick(kLeftButton, kUp);
     const std::vector<std::pair<bool, std::optional<SkinPhase>>> ticks = {
-        {kDown, kPress}, {kDown, std::nullopt}, {kUp, kRelease},
-        {kUp, std::nullopt}, {kDown, kPress}, {kUp, kRelease},
+        {kDown, kPress},     {kDown, std::nullopt}, {kUp, kRelease},
+        {kUp, std::nullopt}, {kDown, kPress},       {kUp, kRelease},
     };
     for (size_t i = 0; i < ticks.size(); ++i)
         EXPECT_EQ(Tick(kLeftButton, ticks[i].first), ticks[i].second) << "tick " << i;
@@ -122,8 +122,7 @@ struct ClearTimerCase {
     bool restarts;
 };
 
-class ClearTimerTest : public WatcherTest,
-                       public ::testing::WithParamInterface<ClearTimerCase> {};
+class ClearTimerTest : public WatcherTest, public ::testing::WithParamInterface<ClearTimerCase> {};
 
 TEST_P(ClearTimerTest, APauseLongerThanTheTimerRestartsTheSequence)
 {
@@ -146,6 +145,7 @@ TEST_P(ClearTimerTest, APauseLongerThanTheTimerRestartsTheSequence)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Watcher, ClearTimerTest,
     ::testing::Values(
@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClearTimerCase{"LongerPauseAcrossTheWrap", 0xFFFFFF00u, 10000, 0x00002611u, true},
         ClearTimerCase{"LongPauseFromBeforeTheWrap", 0xFFFF0000u, 10000, 0x00000100u, true}),
     [](const ::testing::TestParamInfo<ClearTimerCase>& testCase) { return testCase.param.name; });
+// clang-format on
 
 TEST_F(WatcherTest, ClearTimerIsTheSidesOwnAndNeedsAPressRecord)
 {

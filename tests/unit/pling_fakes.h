@@ -23,23 +23,27 @@ namespace pling_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void AppendWord(Bytes& bytes, std::uint16_t value) {
+inline void AppendWord(Bytes& bytes, std::uint16_t value)
+{
     bytes.push_back(static_cast<std::uint8_t>(value));
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-inline void AppendDoubleWord(Bytes& bytes, std::uint32_t value) {
+inline void AppendDoubleWord(Bytes& bytes, std::uint32_t value)
+{
     AppendWord(bytes, static_cast<std::uint16_t>(value));
     AppendWord(bytes, static_cast<std::uint16_t>(value >> 16));
 }
 
-inline void AppendText(Bytes& bytes, const std::string& text) {
+inline void AppendText(Bytes& bytes, const std::string& text)
+{
     bytes.insert(bytes.end(), text.begin(), text.end());
 }
 
 // The 16 base bytes of a "fmt " chunk.
 inline Bytes FormatBase(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
-                        std::uint16_t bits) {
+                        std::uint16_t bits)
+{
     const auto blockAlign = static_cast<std::uint16_t>(channels * (bits / 8));
     Bytes bytes;
     AppendWord(bytes, tag);
@@ -52,12 +56,14 @@ inline Bytes FormatBase(std::uint16_t tag, std::uint16_t channels, std::uint32_t
 }
 
 inline Bytes PcmFormat(std::uint16_t channels = 1, std::uint32_t rate = 22050,
-                       std::uint16_t bits = 16) {
+                       std::uint16_t bits = 16)
+{
     return FormatBase(1, channels, rate, bits);
 }
 
 // Bytes 0, 1, 2, ... wrapping at 251, so every position is recognisable.
-inline Bytes Ramp(std::size_t count) {
+inline Bytes Ramp(std::size_t count)
+{
     Bytes bytes(count);
     for (std::size_t i = 0; i < count; ++i) {
         bytes[i] = static_cast<std::uint8_t>(i % 251);
@@ -72,7 +78,8 @@ public:
     // A chunk whose size field is the data's length (or `claimedSize`),
     // padded to an even length.
     RiffBuilder& Chunk(const std::string& id, const Bytes& data,
-                       std::optional<std::uint32_t> claimedSize = std::nullopt) {
+                       std::optional<std::uint32_t> claimedSize = std::nullopt)
+    {
         AppendText(body_, id);
         AppendDoubleWord(body_, claimedSize.value_or(static_cast<std::uint32_t>(data.size())));
         body_.insert(body_.end(), data.begin(), data.end());
@@ -83,11 +90,11 @@ public:
     }
 
     Bytes Build(const std::string& id = "RIFF", const std::string& form = "WAVE",
-                std::optional<std::uint32_t> claimedSize = std::nullopt) const {
+                std::optional<std::uint32_t> claimedSize = std::nullopt) const
+    {
         Bytes file;
         AppendText(file, id);
-        AppendDoubleWord(file,
-                         claimedSize.value_or(static_cast<std::uint32_t>(body_.size() + 4)));
+        AppendDoubleWord(file, claimedSize.value_or(static_cast<std::uint32_t>(body_.size() + 4)));
         AppendText(file, form);
         file.insert(file.end(), body_.begin(), body_.end());
         return file;
@@ -99,7 +106,8 @@ private:
 
 // A plain PCM wave: "fmt " then "data".
 inline Bytes PcmWave(const Bytes& samples, std::uint32_t rate = 22050, std::uint16_t bits = 16,
-                     std::uint16_t channels = 1) {
+                     std::uint16_t channels = 1)
+{
     return RiffBuilder()
         .Chunk("fmt ", PcmFormat(channels, rate, bits))
         .Chunk("data", samples)
@@ -112,7 +120,8 @@ struct Journal {
 
     void Add(std::string entry) { entries.push_back(std::move(entry)); }
     void Clear() { entries.clear(); }
-    bool Contains(const std::string& entry) const {
+    bool Contains(const std::string& entry) const
+    {
         for (const auto& e : entries) {
             if (e == entry) {
                 return true;
@@ -139,17 +148,20 @@ public:
         : memory(std::move(sharedMemory)),
           frequency(rate),
           audio_(audio),
-          id_(static_cast<int>(audio.buffers.size())) {
+          id_(static_cast<int>(audio.buffers.size()))
+    {
         audio_.buffers.push_back(this);
         ++audio_.liveBuffers;
     }
-    ~FakeBuffer() override {
+    ~FakeBuffer() override
+    {
         Log("Release");
         audio_.buffers[static_cast<std::size_t>(id_)] = nullptr;
         --audio_.liveBuffers;
     }
 
-    pling::Result GetStatus(std::uint32_t& status) override {
+    pling::Result GetStatus(std::uint32_t& status) override
+    {
         status = 0;
         if (failStatusReads > 0) {
             --failStatusReads;
@@ -159,7 +171,8 @@ public:
                  (lost ? pling::kStatusBufferLost : 0u);
         return pling::kOk;
     }
-    pling::Result Restore() override {
+    pling::Result Restore() override
+    {
         Log("Restore");
         pling::Result result = pling::kOk;
         if (!restoreResults.empty()) {
@@ -172,7 +185,8 @@ public:
         return result;
     }
     pling::Result Lock(std::uint32_t offset, std::uint32_t bytes, void*& locked,
-                       std::uint32_t& lockedBytes) override {
+                       std::uint32_t& lockedBytes) override
+    {
         Log("Lock " + std::to_string(offset) + " " + std::to_string(bytes));
         if (lost) {
             return pling::kBufferLost;
@@ -181,11 +195,13 @@ public:
         lockedBytes = bytes;
         return pling::kOk;
     }
-    pling::Result Unlock(void*, std::uint32_t writtenBytes) override {
+    pling::Result Unlock(void*, std::uint32_t writtenBytes) override
+    {
         Log("Unlock " + std::to_string(writtenBytes));
         return pling::kOk;
     }
-    pling::Result Play(std::uint32_t priority, std::uint32_t flags) override {
+    pling::Result Play(std::uint32_t priority, std::uint32_t flags) override
+    {
         Log("Play " + std::to_string(priority) + " " + std::to_string(flags));
         if (lost) {
             return pling::kBufferLost;
@@ -197,7 +213,8 @@ public:
         looping = (flags & pling::kPlayLooping) != 0;
         return pling::kOk;
     }
-    pling::Result Stop() override {
+    pling::Result Stop() override
+    {
         Log("Stop");
         if (pling::Failed(stopResult)) {
             return stopResult;
@@ -206,12 +223,14 @@ public:
         looping = false;
         return pling::kOk;
     }
-    pling::Result SetCurrentPosition(std::uint32_t value) override {
+    pling::Result SetCurrentPosition(std::uint32_t value) override
+    {
         Log("SetCurrentPosition " + std::to_string(value));
         position = value;
         return pling::kOk;
     }
-    pling::Result SetVolume(std::int32_t value) override {
+    pling::Result SetVolume(std::int32_t value) override
+    {
         Log("SetVolume " + std::to_string(value));
         if (value > 0 || value < pling::kVolumeSilent) {
             return pling::kInvalidArg;
@@ -219,7 +238,8 @@ public:
         volume = value;
         return pling::kOk;
     }
-    pling::Result SetPan(std::int32_t value) override {
+    pling::Result SetPan(std::int32_t value) override
+    {
         Log("SetPan " + std::to_string(value));
         if (value > 10000 || value < -10000) {
             return pling::kInvalidArg;
@@ -227,7 +247,8 @@ public:
         pan = value;
         return pling::kOk;
     }
-    pling::Result SetFrequency(std::uint32_t value) override {
+    pling::Result SetFrequency(std::uint32_t value) override
+    {
         Log("SetFrequency " + std::to_string(value));
         if (value != 0 && (value < 100 || value > 200000)) {
             return pling::kInvalidArg;
@@ -235,7 +256,8 @@ public:
         frequency = value;
         return pling::kOk;
     }
-    pling::Result GetFrequency(std::uint32_t& value) override {
+    pling::Result GetFrequency(std::uint32_t& value) override
+    {
         value = frequency;
         return pling::kOk;
     }
@@ -257,7 +279,8 @@ public:
     pling::Result stopResult = pling::kOk;
 
 private:
-    void Log(const std::string& what) {
+    void Log(const std::string& what)
+    {
         audio_.journal.Add("b" + std::to_string(id_) + "." + what);
     }
 
@@ -268,22 +291,26 @@ private:
 class FakeDevice final : public pling::AudioDevice {
 public:
     explicit FakeDevice(FakeAudio& audio) : audio_(audio) { audio_.deviceAlive = true; }
-    ~FakeDevice() override {
+    ~FakeDevice() override
+    {
         audio_.journal.Add("device.Release");
         audio_.deviceAlive = false;
     }
 
-    pling::Result SetCooperativeLevel(void* window, std::uint32_t level) override {
+    pling::Result SetCooperativeLevel(void* window, std::uint32_t level) override
+    {
         cooperativeWindow = window;
         cooperativeLevel = level;
         return cooperativeResult;
     }
-    pling::Result SetPrimaryFormat(const pling::WaveFormat& format) override {
+    pling::Result SetPrimaryFormat(const pling::WaveFormat& format) override
+    {
         primaryFormat = Bytes(format.Data(), format.Data() + format.Size());
         return primaryResult;
     }
     pling::Result CreateBuffer(const pling::BufferDescription& description,
-                               std::unique_ptr<pling::AudioBuffer>& buffer) override {
+                               std::unique_ptr<pling::AudioBuffer>& buffer) override
+    {
         lastFlags = description.flags;
         lastBytes = description.bytes;
         lastFormat = description.format
@@ -297,12 +324,13 @@ public:
         // New buffers hold a recognisable pattern, so a fill that leaves
         // bytes untouched shows.
         auto memory = std::make_shared<Bytes>(description.bytes, 0xCD);
-        buffer = std::make_unique<FakeBuffer>(audio_, memory,
-                                              description.format->SamplesPerSecond());
+        buffer =
+            std::make_unique<FakeBuffer>(audio_, memory, description.format->SamplesPerSecond());
         return createResult;
     }
     pling::Result DuplicateBuffer(pling::AudioBuffer& original,
-                                  std::unique_ptr<pling::AudioBuffer>& duplicate) override {
+                                  std::unique_ptr<pling::AudioBuffer>& duplicate) override
+    {
         if (duplicatesLeft == 0) {
             return pling::kOutOfMemory;
         }
@@ -332,7 +360,8 @@ private:
 // Files are byte arrays by name; the device is made to order.
 class FakePlatform final : public pling::AudioPlatform {
 public:
-    pling::Result CreateDevice(std::unique_ptr<pling::AudioDevice>& device) override {
+    pling::Result CreateDevice(std::unique_ptr<pling::AudioDevice>& device) override
+    {
         if (pling::Failed(createDeviceResult)) {
             return createDeviceResult;
         }
@@ -344,8 +373,8 @@ public:
         device = std::move(made);
         return pling::kOk;
     }
-    pling::Result OpenWave(const wchar_t* name,
-                           std::unique_ptr<pling::ByteStream>& stream) override {
+    pling::Result OpenWave(const wchar_t* name, std::unique_ptr<pling::ByteStream>& stream) override
+    {
         const auto file = files.find(name);
         if (file == files.end()) {
             return pling::kFail;
@@ -353,7 +382,8 @@ public:
         stream = std::make_unique<pling::MemoryStream>(file->second.data(), file->second.size());
         return pling::kOk;
     }
-    void Sleep(std::uint32_t milliseconds) override {
+    void Sleep(std::uint32_t milliseconds) override
+    {
         audio.journal.Add("sleep " + std::to_string(milliseconds));
         ++sleeps;
         if (onSleep) {

@@ -27,14 +27,16 @@ constexpr PlingSound kUntouched = 0x5A5A;  // what a caller's variable held befo
 
 class PlingLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform_.files[L"tone.wav"] = PcmWave(Ramp(400), 22050);
         platform_.files[L"empty.wav"] =
             RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", {}).Build();
         platform_.files[L"broken.wav"] = Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A'};
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         for (PlingSound sound : loaded_) {
             library_.UnloadWave(sound);
         }
@@ -42,14 +44,16 @@ protected:
 
     // Loads a sound that the fixture unloads at the end (unless the test
     // did: pass it to Forget).
-    PlingSound Load(const wchar_t* name = L"tone.wav", std::uint32_t count = 8) {
+    PlingSound Load(const wchar_t* name = L"tone.wav", std::uint32_t count = 8)
+    {
         PlingSound sound = 0;
         EXPECT_EQ(library_.LoadWave(name, count, &sound), 1);
         loaded_.push_back(sound);
         return sound;
     }
 
-    void Forget(PlingSound sound) {
+    void Forget(PlingSound sound)
+    {
         loaded_.erase(std::find(loaded_.begin(), loaded_.end(), sound));
     }
 
@@ -59,7 +63,8 @@ protected:
     pling::PlingLibrary library_{platform_};
 };
 
-TEST_F(PlingLibraryTest, InitializeOpensThePrimaryBufferAt22kHzStereo16Bit) {
+TEST_F(PlingLibraryTest, InitializeOpensThePrimaryBufferAt22kHzStereo16Bit)
+{
     int window = 0;
     EXPECT_EQ(library_.Initialize(&window), 1);
     const FakeDevice& device = *platform_.lastDevice;
@@ -67,17 +72,18 @@ TEST_F(PlingLibraryTest, InitializeOpensThePrimaryBufferAt22kHzStereo16Bit) {
     EXPECT_EQ(device.cooperativeLevel, 2u);  // priority
 
     Bytes expected;
-    AppendWord(expected, 1);            // PCM
-    AppendWord(expected, 2);            // channels
+    AppendWord(expected, 1);  // PCM
+    AppendWord(expected, 2);  // channels
     pling_test::AppendDoubleWord(expected, 22050);
     pling_test::AppendDoubleWord(expected, 88200);  // bytes per second
-    AppendWord(expected, 4);            // block align
-    AppendWord(expected, 16);           // bits
-    AppendWord(expected, 0);            // extra size
+    AppendWord(expected, 4);                        // block align
+    AppendWord(expected, 16);                       // bits
+    AppendWord(expected, 0);                        // extra size
     EXPECT_EQ(device.primaryFormat, expected);
 }
 
-TEST_F(PlingLibraryTest, WithoutAPlaybackDeviceInitializeFailsAndLoadsFail) {
+TEST_F(PlingLibraryTest, WithoutAPlaybackDeviceInitializeFailsAndLoadsFail)
+{
     platform_.createDeviceResult = pling::kInvalidArg;
     EXPECT_EQ(library_.Initialize(nullptr), 0);
     ASSERT_NE(library_.Device(), nullptr) << "the device object exists, without a device";
@@ -87,20 +93,23 @@ TEST_F(PlingLibraryTest, WithoutAPlaybackDeviceInitializeFailsAndLoadsFail) {
     EXPECT_EQ(sound, kUntouched);
 }
 
-TEST_F(PlingLibraryTest, ARefusedPrimaryFormatFailsInitializeButLoadsWork) {
+TEST_F(PlingLibraryTest, ARefusedPrimaryFormatFailsInitializeButLoadsWork)
+{
     platform_.configureDevice = [](FakeDevice& d) { d.primaryResult = pling::kFail; };
     EXPECT_EQ(library_.Initialize(nullptr), 0);
     EXPECT_NE(Load(), 0u);
 }
 
-TEST_F(PlingLibraryTest, ARefusedCooperativeLevelSkipsThePrimaryFormat) {
+TEST_F(PlingLibraryTest, ARefusedCooperativeLevelSkipsThePrimaryFormat)
+{
     platform_.configureDevice = [](FakeDevice& d) { d.cooperativeResult = pling::kFail; };
     EXPECT_EQ(library_.Initialize(nullptr), 0);
     EXPECT_TRUE(platform_.lastDevice->primaryFormat.empty());
     EXPECT_NE(Load(), 0u);
 }
 
-TEST_F(PlingLibraryTest, ASecondInitializeReplacesTheDevice) {
+TEST_F(PlingLibraryTest, ASecondInitializeReplacesTheDevice)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     FakeDevice* first = platform_.lastDevice;
     ASSERT_EQ(library_.Initialize(nullptr), 1);
@@ -112,7 +121,8 @@ TEST_F(PlingLibraryTest, ASecondInitializeReplacesTheDevice) {
     EXPECT_EQ(library_.Device(), nullptr);
 }
 
-TEST_F(PlingLibraryTest, LoadsThatCannotHappenLeaveTheVariableAlone) {
+TEST_F(PlingLibraryTest, LoadsThatCannotHappenLeaveTheVariableAlone)
+{
     struct Case {
         std::string name;
         std::function<void(pling::PlingLibrary&)> before;
@@ -121,7 +131,11 @@ TEST_F(PlingLibraryTest, LoadsThatCannotHappenLeaveTheVariableAlone) {
     };
     const std::vector<Case> cases = {
         {"before Initialize", [](pling::PlingLibrary&) {}, L"tone.wav", 8},
-        {"after Cleanup", [](pling::PlingLibrary& l) { l.Initialize(nullptr); l.Cleanup(); },
+        {"after Cleanup",
+         [](pling::PlingLibrary& l) {
+             l.Initialize(nullptr);
+             l.Cleanup();
+         },
          L"tone.wav", 8},
         {"N = 0", [](pling::PlingLibrary& l) { l.Initialize(nullptr); }, L"tone.wav", 0},
         {"no name", [](pling::PlingLibrary& l) { l.Initialize(nullptr); }, nullptr, 8},
@@ -144,7 +158,8 @@ TEST_F(PlingLibraryTest, LoadsThatCannotHappenLeaveTheVariableAlone) {
     EXPECT_EQ(library_.LoadWave(L"tone.wav", 8, nullptr), 0);
 }
 
-TEST_F(PlingLibraryTest, LoadCreatesOneBufferAndItsDuplicatesFromTheWave) {
+TEST_F(PlingLibraryTest, LoadCreatesOneBufferAndItsDuplicatesFromTheWave)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load(L"tone.wav", 8);
     const FakeDevice& device = *platform_.lastDevice;
@@ -163,7 +178,8 @@ TEST_F(PlingLibraryTest, LoadCreatesOneBufferAndItsDuplicatesFromTheWave) {
     EXPECT_EQ(platform_.audio.liveBuffers, 0);
 }
 
-TEST_F(PlingLibraryTest, AFailedLoadLeavesNoBuffersBehind) {
+TEST_F(PlingLibraryTest, AFailedLoadLeavesNoBuffersBehind)
+{
     struct Case {
         std::string name;
         std::function<void(FakeDevice&)> configure;
@@ -193,22 +209,26 @@ public:
     pling::Result SetCooperativeLevel(void*, std::uint32_t) override { return pling::kOk; }
     pling::Result SetPrimaryFormat(const pling::WaveFormat&) override { return pling::kOk; }
     pling::Result CreateBuffer(const pling::BufferDescription&,
-                               std::unique_ptr<pling::AudioBuffer>&) override {
+                               std::unique_ptr<pling::AudioBuffer>&) override
+    {
         throw std::bad_alloc();
     }
     pling::Result DuplicateBuffer(pling::AudioBuffer&,
-                                  std::unique_ptr<pling::AudioBuffer>&) override {
+                                  std::unique_ptr<pling::AudioBuffer>&) override
+    {
         throw std::bad_alloc();
     }
 };
 
 class ThrowingPlatform final : public pling::AudioPlatform {
 public:
-    pling::Result CreateDevice(std::unique_ptr<pling::AudioDevice>& device) override {
+    pling::Result CreateDevice(std::unique_ptr<pling::AudioDevice>& device) override
+    {
         device = std::make_unique<ThrowingDevice>();
         return pling::kOk;
     }
-    pling::Result OpenWave(const wchar_t*, std::unique_ptr<pling::ByteStream>& stream) override {
+    pling::Result OpenWave(const wchar_t*, std::unique_ptr<pling::ByteStream>& stream) override
+    {
         stream = std::make_unique<pling::MemoryStream>(wave_.data(), wave_.size());
         return pling::kOk;
     }
@@ -218,7 +238,8 @@ private:
     Bytes wave_ = PcmWave(Ramp(10));
 };
 
-TEST(PlingLibraryMemory, OutOfMemoryIsAFailedLoad) {
+TEST(PlingLibraryMemory, OutOfMemoryIsAFailedLoad)
+{
     ThrowingPlatform platform;
     pling::PlingLibrary library(platform);
     ASSERT_EQ(library.Initialize(nullptr), 1);
@@ -227,13 +248,15 @@ TEST(PlingLibraryMemory, OutOfMemoryIsAFailedLoad) {
     EXPECT_EQ(sound, kUntouched);
 }
 
-TEST_F(PlingLibraryTest, NoVirtualizationStillLoads) {
+TEST_F(PlingLibraryTest, NoVirtualizationStillLoads)
+{
     platform_.configureDevice = [](FakeDevice& d) { d.createResult = pling::kNoVirtualization; };
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     EXPECT_NE(Load(), 0u);
 }
 
-TEST_F(PlingLibraryTest, ReloadReplacesTheSoundAndLeavesZeroWhenTheNewOneFails) {
+TEST_F(PlingLibraryTest, ReloadReplacesTheSoundAndLeavesZeroWhenTheNewOneFails)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     PlingSound slot = 0;
     ASSERT_EQ(library_.ReloadWave(L"tone.wav", 8, &slot), 1);
@@ -255,7 +278,8 @@ TEST_F(PlingLibraryTest, ReloadReplacesTheSoundAndLeavesZeroWhenTheNewOneFails) 
     library_.UnloadWave(slot);
 }
 
-TEST_F(PlingLibraryTest, AZeroHandleDoesNothingAndGivesTheFailureValue) {
+TEST_F(PlingLibraryTest, AZeroHandleDoesNothingAndGivesTheFailureValue)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     const std::vector<std::pair<std::string, std::int32_t>> results = {
         {"UnloadWave", library_.UnloadWave(0)},
@@ -283,7 +307,8 @@ TEST_F(PlingLibraryTest, AZeroHandleDoesNothingAndGivesTheFailureValue) {
     }
 }
 
-TEST_F(PlingLibraryTest, IndexesOfNOrMinusOneAreRefusedAndTouchNothing) {
+TEST_F(PlingLibraryTest, IndexesOfNOrMinusOneAreRefusedAndTouchNothing)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load(L"tone.wav", 4);
     library_.PlayWaveIdx(sound, 2, 0, 1);
@@ -304,7 +329,8 @@ TEST_F(PlingLibraryTest, IndexesOfNOrMinusOneAreRefusedAndTouchNothing) {
     EXPECT_EQ(library_.IsPlayingIdx(sound, 2), 1);
 }
 
-TEST_F(PlingLibraryTest, IdxSettersApplyToOneBufferWithoutStoring) {
+TEST_F(PlingLibraryTest, IdxSettersApplyToOneBufferWithoutStoring)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load(L"tone.wav", 3);
     EXPECT_EQ(library_.SetVolIdx(sound, -700, 1), 1);
@@ -330,7 +356,8 @@ TEST_F(PlingLibraryTest, IdxSettersApplyToOneBufferWithoutStoring) {
     EXPECT_EQ(library_.GetFrqIdx(sound, 1), 11025);
 }
 
-TEST_F(PlingLibraryTest, AllSettersApplyToEveryBufferAndStore) {
+TEST_F(PlingLibraryTest, AllSettersApplyToEveryBufferAndStore)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load(L"tone.wav", 3);
     EXPECT_EQ(library_.SetVolAll(sound, -600), 1);
@@ -350,7 +377,8 @@ TEST_F(PlingLibraryTest, AllSettersApplyToEveryBufferAndStore) {
     EXPECT_TRUE(platform_.audio.journal.Contains("b0.SetFrequency 44100"));
 }
 
-TEST_F(PlingLibraryTest, SetVolLeavesPlayingBuffersAtTheirLevel) {
+TEST_F(PlingLibraryTest, SetVolLeavesPlayingBuffersAtTheirLevel)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load();
     ASSERT_EQ(library_.PlayWave(sound, 0, 1), 0);
@@ -360,7 +388,8 @@ TEST_F(PlingLibraryTest, SetVolLeavesPlayingBuffersAtTheirLevel) {
     EXPECT_EQ(platform_.Buffer(1).volume, -1500);
 }
 
-TEST_F(PlingLibraryTest, GetFrqShowsAStoredFrequencyOnlyAfterAStart) {
+TEST_F(PlingLibraryTest, GetFrqShowsAStoredFrequencyOnlyAfterAStart)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load();
     ASSERT_EQ(library_.SetFrq(sound, 30000), 1);
@@ -369,7 +398,8 @@ TEST_F(PlingLibraryTest, GetFrqShowsAStoredFrequencyOnlyAfterAStart) {
     EXPECT_EQ(library_.GetFrq(sound), 30000);
 }
 
-TEST_F(PlingLibraryTest, SoundsCanBeReleasedAfterCleanup) {
+TEST_F(PlingLibraryTest, SoundsCanBeReleasedAfterCleanup)
+{
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load();
     library_.Cleanup();

@@ -24,7 +24,8 @@ constexpr std::uint32_t kAll = 0xFFFFFFFFu;  // -1 as a buffer index
 
 class PlingSoundRules : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform_.files[L"tone.wav"] = PcmWave(samples_);
         ASSERT_EQ(library_.Initialize(nullptr), 1);
         ASSERT_EQ(library_.LoadWave(L"tone.wav", 8, &sound_), 1);
@@ -37,7 +38,8 @@ protected:
     Entries& Journal() { return platform_.audio.journal.entries; }
 
     // Marks buffers as playing, as if started and not yet finished.
-    void SetPlaying(std::initializer_list<std::size_t> indices) {
+    void SetPlaying(std::initializer_list<std::size_t> indices)
+    {
         for (std::size_t index : indices) {
             Buffer(index).playing = true;
         }
@@ -49,7 +51,8 @@ protected:
     ::PlingSound sound_ = 0;
 };
 
-TEST_F(PlingSoundRules, PicksTheLowestBufferThatIsNotPlaying) {
+TEST_F(PlingSoundRules, PicksTheLowestBufferThatIsNotPlaying)
+{
     EXPECT_EQ(library_.PlayWave(sound_, 0, 0), 0);
     EXPECT_EQ(library_.PlayWave(sound_, 0, 0), 1);
     EXPECT_EQ(library_.PlayWave(sound_, 0, 0), 2);
@@ -60,7 +63,8 @@ TEST_F(PlingSoundRules, PicksTheLowestBufferThatIsNotPlaying) {
     EXPECT_EQ(library_.PlayWave(sound_, 0, 0), 3);
 }
 
-TEST_F(PlingSoundRules, AStatusThatCannotBeReadCountsAsFree) {
+TEST_F(PlingSoundRules, AStatusThatCannotBeReadCountsAsFree)
+{
     SetPlaying({0, 1, 2});
     Buffer(1).failStatusReads = 1;
     EXPECT_EQ(library_.PlayWave(sound_, 0, 0), 1);
@@ -69,7 +73,8 @@ TEST_F(PlingSoundRules, AStatusThatCannotBeReadCountsAsFree) {
     EXPECT_EQ(library_.PlayWave(sound_, 0, 0), -1);
 }
 
-TEST_F(PlingSoundRules, WhenAllPlayThePickFollowsTheRuntimeGenerator) {
+TEST_F(PlingSoundRules, WhenAllPlayThePickFollowsTheRuntimeGenerator)
+{
     for (int expected = 0; expected < 8; ++expected) {
         ASSERT_EQ(library_.PlayWave(sound_, 0, 0), expected);
     }
@@ -83,7 +88,8 @@ TEST_F(PlingSoundRules, WhenAllPlayThePickFollowsTheRuntimeGenerator) {
     EXPECT_EQ(picked, expected);
 }
 
-TEST(PlingCrtRandom, MatchesTheRuntimeSequence) {
+TEST(PlingCrtRandom, MatchesTheRuntimeSequence)
+{
     pling::CrtRandom random;
     const std::vector<std::uint32_t> expected = {41,    18467, 6334,  26500, 19169,
                                                  15724, 11478, 29358, 26962, 24464};
@@ -94,7 +100,8 @@ TEST(PlingCrtRandom, MatchesTheRuntimeSequence) {
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(PlingSoundRules, StartingAnIdleBufferAppliesTheStoredSettingsThenWaitsAndPlays) {
+TEST_F(PlingSoundRules, StartingAnIdleBufferAppliesTheStoredSettingsThenWaitsAndPlays)
+{
     ASSERT_EQ(library_.SetVol(sound_, -600), 1);
     ASSERT_EQ(library_.SetFrq(sound_, 44100), 1);
     ASSERT_EQ(library_.SetPan(sound_, 300), 1);
@@ -107,7 +114,8 @@ TEST_F(PlingSoundRules, StartingAnIdleBufferAppliesTheStoredSettingsThenWaitsAnd
     EXPECT_EQ(Buffer(2).frequency, 44100u);
 }
 
-TEST_F(PlingSoundRules, AFrequencyOfMinusOneIsNotApplied) {
+TEST_F(PlingSoundRules, AFrequencyOfMinusOneIsNotApplied)
+{
     library_.SetFrq(sound_, 44100);
     library_.SetFrq(sound_, -1);
     ASSERT_EQ(library_.PlayWaveIdx(sound_, 0, 0, 0), 1);
@@ -117,7 +125,8 @@ TEST_F(PlingSoundRules, AFrequencyOfMinusOneIsNotApplied) {
     EXPECT_EQ(library_.GetFrq(sound_), 22050);
 }
 
-TEST_F(PlingSoundRules, RestartingAPlayingBufferMovesItWithoutANewPlayAndKeepsItsLoop) {
+TEST_F(PlingSoundRules, RestartingAPlayingBufferMovesItWithoutANewPlayAndKeepsItsLoop)
+{
     ASSERT_EQ(library_.PlayWaveIdx(sound_, 0, 0, 1), 1);
     library_.SetVol(sound_, -200);
     Buffer(0).position = 700;
@@ -130,32 +139,35 @@ TEST_F(PlingSoundRules, RestartingAPlayingBufferMovesItWithoutANewPlayAndKeepsIt
     EXPECT_TRUE(Buffer(0).looping) << "a single-play request does not end the loop";
 }
 
-TEST_F(PlingSoundRules, ABufferThatEndsDuringTheWaitIsPlayedAfresh) {
+TEST_F(PlingSoundRules, ABufferThatEndsDuringTheWaitIsPlayedAfresh)
+{
     ASSERT_EQ(library_.PlayWaveIdx(sound_, 0, 0, 0), 1);
     Journal().clear();
     platform_.onSleep = [this] { Buffer(0).playing = false; };
 
     ASSERT_EQ(library_.PlayWaveIdx(sound_, 0, 100, 1), 1);
-    EXPECT_EQ(Journal(),
-              (Entries{"b0.SetPan 0", "b0.SetVolume -10000", "sleep 10",
-                       "b0.SetCurrentPosition 100", "b0.SetVolume 0", "b0.Play 0 1"}));
+    EXPECT_EQ(Journal(), (Entries{"b0.SetPan 0", "b0.SetVolume -10000", "sleep 10",
+                                  "b0.SetCurrentPosition 100", "b0.SetVolume 0", "b0.Play 0 1"}));
     EXPECT_TRUE(Buffer(0).looping);
 }
 
-TEST_F(PlingSoundRules, PlayWaveIdxTakesTheIndexModuloN) {
+TEST_F(PlingSoundRules, PlayWaveIdxTakesTheIndexModuloN)
+{
     ASSERT_EQ(library_.PlayWaveIdx(sound_, 9, 0, 0), 1);
     EXPECT_TRUE(Buffer(1).playing);
     ASSERT_EQ(library_.PlayWaveIdx(sound_, kAll, 0, 0), 1);  // 4294967295 % 8 = 7
     EXPECT_TRUE(Buffer(7).playing);
 }
 
-TEST_F(PlingSoundRules, AFailedPlayIsReported) {
+TEST_F(PlingSoundRules, AFailedPlayIsReported)
+{
     Buffer(0).playResult = pling::kFail;
     EXPECT_EQ(library_.PlayWave(sound_, 0, 0), -1);
     EXPECT_EQ(library_.PlayWaveIdx(sound_, 0, 0, 0), 0);
 }
 
-TEST_F(PlingSoundRules, StopWaveIdxMutesWaitsStopsAndRestoresTheVolume) {
+TEST_F(PlingSoundRules, StopWaveIdxMutesWaitsStopsAndRestoresTheVolume)
+{
     library_.SetVol(sound_, -300);
     ASSERT_EQ(library_.PlayWave(sound_, 0, 1), 0);
     Journal().clear();
@@ -166,7 +178,8 @@ TEST_F(PlingSoundRules, StopWaveIdxMutesWaitsStopsAndRestoresTheVolume) {
     EXPECT_FALSE(Buffer(0).playing);
 }
 
-TEST_F(PlingSoundRules, AFailedStopStillGetsItsVolumeBack) {
+TEST_F(PlingSoundRules, AFailedStopStillGetsItsVolumeBack)
+{
     library_.SetVol(sound_, -300);
     library_.PlayWave(sound_, 0, 1);
     Buffer(0).stopResult = pling::kFail;
@@ -176,7 +189,8 @@ TEST_F(PlingSoundRules, AFailedStopStillGetsItsVolumeBack) {
     EXPECT_EQ(Journal().back(), "b0.SetVolume -300");
 }
 
-TEST_F(PlingSoundRules, StopWaveAllStopsEveryBufferWithoutWaiting) {
+TEST_F(PlingSoundRules, StopWaveAllStopsEveryBufferWithoutWaiting)
+{
     SetPlaying({0, 3, 7});
     EXPECT_EQ(library_.StopWaveAll(sound_), 1);
     EXPECT_EQ(platform_.sleeps, 0);
@@ -187,7 +201,8 @@ TEST_F(PlingSoundRules, StopWaveAllStopsEveryBufferWithoutWaiting) {
     EXPECT_EQ(library_.StopWaveAll(sound_), 0);
 }
 
-TEST_F(PlingSoundRules, ALostBufferIsRestoredAndRefilledBeforeItStarts) {
+TEST_F(PlingSoundRules, ALostBufferIsRestoredAndRefilledBeforeItStarts)
+{
     Buffer(3).lost = true;
     // What the audio layer hands back after a loss is not the sound.
     std::fill(Buffer(3).memory->begin(), Buffer(3).memory->end(), 0x55);
@@ -199,7 +214,8 @@ TEST_F(PlingSoundRules, ALostBufferIsRestoredAndRefilledBeforeItStarts) {
     EXPECT_EQ(*Buffer(3).memory, samples_);
 }
 
-TEST_F(PlingSoundRules, RestoreIsRetriedEveryTenMilliseconds) {
+TEST_F(PlingSoundRules, RestoreIsRetriedEveryTenMilliseconds)
+{
     Buffer(0).lost = true;
     Buffer(0).restoreResults = {pling::kBufferLost, pling::kBufferLost, pling::kBufferLost};
 
@@ -209,7 +225,8 @@ TEST_F(PlingSoundRules, RestoreIsRetriedEveryTenMilliseconds) {
     EXPECT_EQ(Entries(Journal().begin(), Journal().begin() + 8), expected);
 }
 
-TEST_F(PlingSoundRules, RecoveryGivesUpAfterHalfASecond) {
+TEST_F(PlingSoundRules, RecoveryGivesUpAfterHalfASecond)
+{
     Buffer(0).lost = true;
     Buffer(0).restoreResults.assign(1000, pling::kBufferLost);
 
@@ -222,21 +239,24 @@ TEST_F(PlingSoundRules, RecoveryGivesUpAfterHalfASecond) {
     EXPECT_EQ(library_.PlayWaveIdx(sound_, 0, 0, 0), 1);
 }
 
-TEST_F(PlingSoundRules, ARestoreRefusedForAnotherReasonFailsTheStart) {
+TEST_F(PlingSoundRules, ARestoreRefusedForAnotherReasonFailsTheStart)
+{
     Buffer(0).lost = true;
     Buffer(0).restoreResults = {pling::kInvalidArg};
     EXPECT_EQ(library_.PlayWaveIdx(sound_, 0, 0, 0), 0);
     EXPECT_FALSE(platform_.audio.journal.Contains("b0.Lock 0 1000"));
 }
 
-TEST_F(PlingSoundRules, DuplicatesShareBufferZerosMemory) {
+TEST_F(PlingSoundRules, DuplicatesShareBufferZerosMemory)
+{
     for (std::size_t index = 1; index < 8; ++index) {
         EXPECT_EQ(Buffer(index).memory, Buffer(0).memory);
     }
     EXPECT_EQ(*Buffer(0).memory, samples_);
 }
 
-TEST_F(PlingSoundRules, IsPlayingReportsBuffersAndTheWholeSound) {
+TEST_F(PlingSoundRules, IsPlayingReportsBuffersAndTheWholeSound)
+{
     EXPECT_EQ(library_.IsPlayingAll(sound_), 0);
     SetPlaying({6});
     EXPECT_EQ(library_.IsPlayingAll(sound_), 1);
@@ -254,16 +274,16 @@ struct FillCase {
     std::uint8_t silence;
 };
 
-TEST(PlingSoundFill, AShortDataChunkLoadsWithSilenceAfterWhatArrived) {
+TEST(PlingSoundFill, AShortDataChunkLoadsWithSilenceAfterWhatArrived)
+{
     for (const FillCase& c : {FillCase{"8-bit", 8, 0x80}, FillCase{"16-bit", 16, 0x00}}) {
         SCOPED_TRACE(c.name);
         FakePlatform platform;
         const Bytes samples = Ramp(300);
-        platform.files[L"short.wav"] =
-            RiffBuilder()
-                .Chunk("fmt ", PcmFormat(1, 22050, c.bits))
-                .Chunk("data", samples, 1000)
-                .Build();
+        platform.files[L"short.wav"] = RiffBuilder()
+                                           .Chunk("fmt ", PcmFormat(1, 22050, c.bits))
+                                           .Chunk("data", samples, 1000)
+                                           .Build();
         pling::PlingLibrary library(platform);
         ASSERT_EQ(library.Initialize(nullptr), 1);
         ::PlingSound sound = 0;

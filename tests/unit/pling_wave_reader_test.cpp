@@ -20,17 +20,20 @@ using pling_test::PcmWave;
 using pling_test::Ramp;
 using pling_test::RiffBuilder;
 
-pling::Result OpenOver(CWaveReader& reader, const Bytes& file) {
+pling::Result OpenOver(CWaveReader& reader, const Bytes& file)
+{
     return reader.Open(std::make_unique<pling::MemoryStream>(file.data(), file.size()));
 }
 
-Bytes Concat(Bytes a, const Bytes& b) {
+Bytes Concat(Bytes a, const Bytes& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // A non-PCM "fmt " chunk: 16 base bytes, the extra size, the extra bytes.
-Bytes FormatWithExtra(std::uint16_t tag, const Bytes& extra) {
+Bytes FormatWithExtra(std::uint16_t tag, const Bytes& extra)
+{
     Bytes chunk = FormatBase(tag, 2, 44100, 16);
     AppendWord(chunk, static_cast<std::uint16_t>(extra.size()));
     return Concat(chunk, extra);
@@ -45,7 +48,8 @@ struct OpenCase {
     std::uint16_t tag;
 };
 
-std::vector<OpenCase> OpenCases() {
+std::vector<OpenCase> OpenCases()
+{
     const Bytes samples = Ramp(100);
     const Bytes extensibleExtra = Ramp(22);
     Bytes pcm18 = PcmFormat();
@@ -60,11 +64,15 @@ std::vector<OpenCase> OpenCases() {
 
     return {
         {"plain PCM", PcmWave(samples), true, 100, 18, 1},
-        {"data before fmt",
-         RiffBuilder().Chunk("data", samples).Chunk("fmt ", PcmFormat()).Build(), true, 100, 18, 1},
+        {"data before fmt", RiffBuilder().Chunk("data", samples).Chunk("fmt ", PcmFormat()).Build(),
+         true, 100, 18, 1},
         {"other chunks skipped",
-         RiffBuilder().Chunk("LIST", Ramp(30)).Chunk("fmt ", PcmFormat()).Chunk("fact", Ramp(4))
-             .Chunk("data", samples).Build(),
+         RiffBuilder()
+             .Chunk("LIST", Ramp(30))
+             .Chunk("fmt ", PcmFormat())
+             .Chunk("fact", Ramp(4))
+             .Chunk("data", samples)
+             .Build(),
          true, 100, 18, 1},
         {"18-byte PCM fmt", RiffBuilder().Chunk("fmt ", pcm18).Chunk("data", samples).Build(), true,
          100, 18, 1},
@@ -72,15 +80,20 @@ std::vector<OpenCase> OpenCases() {
          RiffBuilder().Chunk("fmt ", pcm18WithJunkExtra).Chunk("data", samples).Build(), true, 100,
          18, 1},
         {"extensible with 22 extra bytes",
-         RiffBuilder().Chunk("fmt ", FormatWithExtra(0xFFFE, extensibleExtra))
-             .Chunk("data", samples).Build(),
+         RiffBuilder()
+             .Chunk("fmt ", FormatWithExtra(0xFFFE, extensibleExtra))
+             .Chunk("data", samples)
+             .Build(),
          true, 100, 40, 0xFFFE},
         {"non-PCM 16-byte fmt has no extra bytes",
          RiffBuilder().Chunk("fmt ", FormatBase(3, 1, 22050, 32)).Chunk("data", samples).Build(),
          true, 100, 18, 3},
         {"odd-sized chunks are padded",
-         RiffBuilder().Chunk("junk", Ramp(3)).Chunk("fmt ", PcmFormat(1, 22050, 8))
-             .Chunk("data", Ramp(7)).Build(),
+         RiffBuilder()
+             .Chunk("junk", Ramp(3))
+             .Chunk("fmt ", PcmFormat(1, 22050, 8))
+             .Chunk("data", Ramp(7))
+             .Build(),
          true, 7, 18, 1},
         {"RIFF size 0 is not examined",
          RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", samples).Build("RIFF", "WAVE", 0),
@@ -98,22 +111,26 @@ std::vector<OpenCase> OpenCases() {
          false, 0, 0, 0},
         {"fmt shorter than 16",
          RiffBuilder().Chunk("fmt ", shortFormat).Chunk("data", samples).Build(), false, 0, 0, 0},
-        {"fmt size lies about its length",
-         RiffBuilder().Chunk("fmt ", Ramp(8), 16).Build(), false, 0, 0, 0},
+        {"fmt size lies about its length", RiffBuilder().Chunk("fmt ", Ramp(8), 16).Build(), false,
+         0, 0, 0},
         {"extra size beyond its chunk",
          RiffBuilder().Chunk("fmt ", extraTooLong).Chunk("data", samples).Build(), false, 0, 0, 0},
         {"no fmt", RiffBuilder().Chunk("data", samples).Build(), false, 0, 0, 0},
         {"no data", RiffBuilder().Chunk("fmt ", PcmFormat()).Build(), false, 0, 0, 0},
         {"a chunk size that overruns the file hides what follows",
-         RiffBuilder().Chunk("junk", Ramp(4), 0xFFFFFFF0u).Chunk("fmt ", PcmFormat())
-             .Chunk("data", samples).Build(),
+         RiffBuilder()
+             .Chunk("junk", Ramp(4), 0xFFFFFFF0u)
+             .Chunk("fmt ", PcmFormat())
+             .Chunk("data", samples)
+             .Build(),
          false, 0, 0, 0},
         {"a header cut short", Bytes{'R', 'I', 'F', 'F', 4, 0}, false, 0, 0, 0},
         {"nothing at all", Bytes{}, false, 0, 0, 0},
     };
 }
 
-TEST(PlingWaveReader, OpensOrRefusesEachFile) {
+TEST(PlingWaveReader, OpensOrRefusesEachFile)
+{
     for (const OpenCase& c : OpenCases()) {
         SCOPED_TRACE(c.name);
         CWaveReader reader;
@@ -131,7 +148,8 @@ TEST(PlingWaveReader, OpensOrRefusesEachFile) {
     }
 }
 
-TEST(PlingWaveReader, KeepsTheFormatRecordAsWritten) {
+TEST(PlingWaveReader, KeepsTheFormatRecordAsWritten)
+{
     const Bytes extra = Ramp(22);
     const Bytes chunk = FormatWithExtra(0xFFFE, extra);
     const Bytes file = RiffBuilder().Chunk("fmt ", chunk).Chunk("data", Ramp(8)).Build();
@@ -144,7 +162,8 @@ TEST(PlingWaveReader, KeepsTheFormatRecordAsWritten) {
     EXPECT_EQ(format.BitsPerSample(), 16);
 }
 
-TEST(PlingWaveReader, PcmRecordEndsWithAZeroExtraSize) {
+TEST(PlingWaveReader, PcmRecordEndsWithAZeroExtraSize)
+{
     Bytes pcm18 = PcmFormat(2, 11025, 8);
     AppendWord(pcm18, 0x1234);
     const Bytes file = RiffBuilder().Chunk("fmt ", pcm18).Chunk("data", Ramp(8)).Build();
@@ -156,7 +175,8 @@ TEST(PlingWaveReader, PcmRecordEndsWithAZeroExtraSize) {
     EXPECT_EQ(Bytes(format.Data(), format.Data() + format.Size()), expected);
 }
 
-TEST(PlingWaveReader, ReadsTheDataInPiecesAndRewinds) {
+TEST(PlingWaveReader, ReadsTheDataInPiecesAndRewinds)
+{
     const Bytes samples = Ramp(101);
     const Bytes file = RiffBuilder()
                            .Chunk("data", samples)
@@ -185,7 +205,8 @@ TEST(PlingWaveReader, ReadsTheDataInPiecesAndRewinds) {
     EXPECT_EQ(again, samples);
 }
 
-TEST(PlingWaveReader, ShortDataFailsTheReadButCountsWhatArrived) {
+TEST(PlingWaveReader, ShortDataFailsTheReadButCountsWhatArrived)
+{
     const Bytes samples = Ramp(100);
     const Bytes file =
         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", samples, 1000).Build();
@@ -199,7 +220,8 @@ TEST(PlingWaveReader, ShortDataFailsTheReadButCountsWhatArrived) {
     EXPECT_EQ(got[100], 0xEE);
 }
 
-TEST(PlingWaveReader, RefusesReadsWithoutAStreamOrDestination) {
+TEST(PlingWaveReader, RefusesReadsWithoutAStreamOrDestination)
+{
     CWaveReader closed;
     std::uint32_t read = 0;
     std::uint8_t byte = 0;
@@ -218,7 +240,8 @@ TEST(PlingWaveReader, RefusesReadsWithoutAStreamOrDestination) {
     EXPECT_EQ(open.Read(&byte, 1, &read), pling::kNotInitialized);
 }
 
-TEST(PlingWaveReader, ReopeningForgetsThePreviousWave) {
+TEST(PlingWaveReader, ReopeningForgetsThePreviousWave)
+{
     const Bytes good = PcmWave(Ramp(10), 22050, 16);
     const Bytes bad = {'R', 'I', 'F', 'F'};
     CWaveReader reader;

@@ -22,7 +22,9 @@ using fakes::FakeImage;
 class FakeAeroSurface final : public AeroSurface {
 public:
     FakeAeroSurface(int32_t surfaceWidth, int32_t surfaceHeight, int* alive)
-        : width(surfaceWidth), height(surfaceHeight), alive_(alive)
+        : width(surfaceWidth),
+          height(surfaceHeight),
+          alive_(alive)
     {
         ++*alive_;
     }
@@ -71,14 +73,16 @@ public:
 
     bool FileExists(const std::string& path) override
     {
-        if (everyFileExists) return !path.empty() && path.back() != '\\';
+        if (everyFileExists)
+            return !path.empty() && path.back() != '\\';
         return files.count(path) != 0;
     }
 
     bool ReadFileBytes(const std::string& path, std::string& bytes) override
     {
         const auto found = files.find(path);
-        if (found == files.end() || unreadable.count(path) != 0) return false;
+        if (found == files.end() || unreadable.count(path) != 0)
+            return false;
         bytes = found->second;
         return true;
     }
@@ -93,7 +97,8 @@ public:
         keyedLoads.push_back(path);
         int width = 0;
         int height = 0;
-        if (!Decode(path, width, height)) return nullptr;
+        if (!Decode(path, width, height))
+            return nullptr;
         return std::make_unique<FakeImage>(width, height);
     }
 
@@ -102,14 +107,17 @@ public:
         aeroLoads.push_back(path);
         int width = 0;
         int height = 0;
-        if (!Decode(path, width, height)) return nullptr;
+        if (!Decode(path, width, height))
+            return nullptr;
         return std::make_unique<FakeAeroImage>(width, height);
     }
 
     std::unique_ptr<AeroSurface> MakeAeroSurface(const AeroImage& firstImage) override
     {
-        if (surfaceFails) return nullptr;
-        return std::make_unique<FakeAeroSurface>(firstImage.Width(), firstImage.Height(), &surfacesAlive);
+        if (surfaceFails)
+            return nullptr;
+        return std::make_unique<FakeAeroSurface>(firstImage.Width(), firstImage.Height(),
+                                                 &surfacesAlive);
     }
 
     int32_t WindowsMajorVersion() override { return majorVersion; }
@@ -128,7 +136,8 @@ private:
             return true;
         }
         const auto found = files.find(path);
-        if (found == files.end()) return false;
+        if (found == files.end())
+            return false;
         char tail = 0;
         return std::sscanf(found->second.c_str(), "image %dx%d%c", &width, &height, &tail) == 2 &&
                width > 0 && height > 0;
@@ -168,7 +177,8 @@ public:
         std::string text;
         for (const auto& section : sections_) {
             text += "[" + section.first + "]\r\n";
-            for (const auto& entry : section.second) text += entry.first + "=" + entry.second + "\r\n";
+            for (const auto& entry : section.second)
+                text += entry.first + "=" + entry.second + "\r\n";
         }
         return text;
     }
@@ -179,7 +189,8 @@ private:
     Entries& Section(const std::string& name)
     {
         for (auto& section : sections_) {
-            if (section.first == name) return section.second;
+            if (section.first == name)
+                return section.second;
         }
         sections_.emplace_back(name, Entries{});
         return sections_.back().second;

@@ -38,6 +38,7 @@ std::string Bytes(const char (&text)[N])
     return std::string(text, N - 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, IniLookupTest, testing::Values(
     LookupCase{"CrLf", "[DATA]\r\nName=Bomb\r\n", "DATA", "Name", "Bomb"},
     LookupCase{"LfOnly", "[DATA]\nA=1\nName=Bomb", "DATA", "Name", "Bomb"},
@@ -69,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, IniLookupTest, testing::Values(
     LookupCase{"NulEndsValue", Bytes("[DATA]\nA=ab\0cd\n"), "DATA", "A", "ab"},
     LookupCase{"NulEndsName", Bytes("[DATA]\nA\0x=1\n"), "DATA", "A", "1"},
     LookupCase{"NulEndsSectionName", Bytes("[DA\0x]\nA=1\n"), "DA", "A", "1"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, IniLookupTest, testing::Values(
     LookupCase{"DoubleQuotes", "[S]\nK=\"a, b \"", "S", "K", "a, b "},
     LookupCase{"SingleQuotes", "[S]\nK='a'", "S", "K", "a"},
@@ -84,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Values, IniLookupTest, testing::Values(
     // copy was already cut, that takes a character of the value.
     LookupCase{"Quoted2047", "[S]\nK=\"" + std::string(2047, 'a') + "\"", "S", "K", std::string(2046, 'a')},
     LookupCase{"Quoted2048", "[S]\nK=\"" + std::string(2048, 'a') + "\"", "S", "K", std::string(2047, 'a')}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Encodings, IniLookupTest, testing::Values(
     LookupCase{"Utf8Mark", "\xEF\xBB\xBF[DATA]\nName=caf\xC3\xA9\n", "DATA", "Name", "caf\xE9"},
     LookupCase{"Utf8BadByte", "\xEF\xBB\xBF[DATA]\nName=a\xFFz\n", "DATA", "Name", "a?z"},
@@ -94,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, IniLookupTest, testing::Values(
     LookupCase{"Utf16SurrogatePair", Bytes("\xFF\xFE[\0S\0]\0\n\0K\0=\0\x3D\xD8\x00\xDE"), "S", "K", "?"},
     LookupCase{"Utf16OddByteDropped", Bytes("\xFF\xFE[\0S\0]\0\n\0K\0=\0x\0y"), "S", "K", "x"},
     LookupCase{"AnsiHighBytes", "[DATA]\nName=\x81\xE9\xFF\n", "DATA", "Name", "\x81\xE9\xFF"}));
+// clang-format on
 
 TEST(IniDocument, ReadStringGivesTheFallbackOnlyWhenTheKeyIsMissing)
 {
@@ -130,7 +136,8 @@ TEST(IniDocument, ListsSectionsInFileOrderAndTheKeysALookupSearches)
 TEST(IniDocument, FindsEachOfThousandsOfKeys)
 {
     std::string text = "[IMAGE_DOWN]\n";
-    for (int i = 0; i < 4096; ++i) text += std::to_string(i) + "=img" + std::to_string(i) + ".bmp\n";
+    for (int i = 0; i < 4096; ++i)
+        text += std::to_string(i) + "=img" + std::to_string(i) + ".bmp\n";
     const IniDocument ini(text);
     for (int i = 0; i < 4096; ++i) {
         ASSERT_EQ(ini.Find("image_down", std::to_string(i)), "img" + std::to_string(i) + ".bmp");

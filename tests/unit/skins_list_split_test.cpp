@@ -26,6 +26,7 @@ TEST_P(ListSplitTest, SplitsAsTheFormatSays)
     EXPECT_EQ(SplitList(GetParam().text), GetParam().items);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Separators, ListSplitTest, testing::Values(
     SplitCase{"0,255,50,0,0", {"0", "255", "50", "0", "0"}},
     SplitCase{"0 255 50 0 0", {"0", "255", "50", "0", "0"}},
@@ -45,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Separators, ListSplitTest, testing::Values(
     SplitCase{"", {}},
     SplitCase{"   ", {}},
     SplitCase{"-4;7", {"-4;7"}}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Quotes, ListSplitTest, testing::Values(
     SplitCase{"\"1, 2\",3", {"1, 2", "3"}},
     SplitCase{"\"a\"\"b\"", {"a\"b"}},
@@ -56,5 +59,6 @@ INSTANTIATE_TEST_SUITE_P(Quotes, ListSplitTest, testing::Values(
     SplitCase{"\"a\"b,c", {"a", "b", "c"}},
     SplitCase{"a\"b\",c", {"a\"b\"", "c"}},  // a quote inside a bare item is text
     SplitCase{" \"x\" , \"y\" ", {"x", "y"}}));
+// clang-format on
 
 }  // namespace

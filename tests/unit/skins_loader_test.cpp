@@ -79,7 +79,9 @@ class SkinLoaderTest : public testing::Test {
 protected:
     SkinLoaderTest()
     {
-        config.Set("DATA", "Name", "Bomb").Set("DATA", "Enable_Down", "1").Set("DATA", "Enable_Up", "1");
+        config.Set("DATA", "Name", "Bomb")
+            .Set("DATA", "Enable_Down", "1")
+            .Set("DATA", "Enable_Up", "1");
         for (const std::string suffix : {"_DOWN", "_UP"}) {
             config.Set("IMAGE" + suffix, "Num", "1").Set("IMAGE" + suffix, "0", "a.bmp");
             config.Set("SOUND" + suffix, "Play", "0");
@@ -104,7 +106,8 @@ protected:
         }
         config.Set("FRAME" + suffix, "Num", std::to_string(stepImages.size()));
         for (size_t i = 0; i < stepImages.size(); ++i) {
-            config.Set("FRAME" + suffix, std::to_string(i), std::to_string(stepImages[i]) + ",255,50,0,0");
+            config.Set("FRAME" + suffix, std::to_string(i),
+                       std::to_string(stepImages[i]) + ",255,50,0,0");
         }
     }
 
@@ -140,7 +143,8 @@ std::ostream& operator<<(std::ostream& out, const FailureCase& c)
     return out << c.name;
 }
 
-class SkinLoaderFailureTest : public SkinLoaderTest, public testing::WithParamInterface<FailureCase> {};
+class SkinLoaderFailureTest : public SkinLoaderTest,
+                              public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SkinLoaderFailureTest, ReportsTheFirstProblemOnce)
 {
@@ -168,7 +172,8 @@ auto RemoveKey(const std::string& section, const std::string& key)
 auto All(std::vector<std::function<void(SkinConfig&, FakeSkinHost&)>> steps)
 {
     return [=](SkinConfig& config, FakeSkinHost& host) {
-        for (const auto& step : steps) step(config, host);
+        for (const auto& step : steps)
+            step(config, host);
     };
 }
 
@@ -177,6 +182,7 @@ auto AddHostFile(const std::string& name, const std::string& content)
     return [=](SkinConfig&, FakeSkinHost& host) { host.files[kSkinFolder + name] = content; };
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, SkinLoaderFailureTest, testing::Values(
     FailureCase{"ConfigUnreadable", kPress,
                 [](SkinConfig&, FakeSkinHost& host) { host.unreadable.insert(kConfigPath); },
@@ -217,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SkinLoaderFailureTest, testing::Values(
     FailureCase{"WavFileNotThere", kPress,
                 All({SetKey("SOUND_DOWN", "Play", "1"), SetKey("SOUND_DOWN", "WavFile", "snd\\boom.wav")}),
                 {kNotFound, kSkinFolder + "snd\\boom.wav\n[SOUND_DOWN] WavFile"}}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ranges, SkinLoaderFailureTest, testing::Values(
     FailureCase{"ImageNumMissing", kPress, RemoveKey("IMAGE_DOWN", "Num"),
                 {kInvalid, kConfigPath + "\n[IMAGE_DOWN] Num"}},
@@ -249,7 +257,9 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SkinLoaderFailureTest, testing::Values(
     FailureCase{"FrameNumMissing", kPress, RemoveKey("FRAME_DOWN", "Num"), {kInvalid, "[FRAME_DOWN] Num"}},
     FailureCase{"FrameNumZero", kPress, SetKey("FRAME_DOWN", "Num", "0"), {kInvalid, "[FRAME_DOWN] Num"}},
     FailureCase{"FrameNum2049", kRelease, SetKey("FRAME_UP", "Num", "2049"), {kInvalid, "[FRAME_UP] Num"}}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Steps, SkinLoaderFailureTest, testing::Values(
     FailureCase{"StepMissing", kPress, SetKey("FRAME_DOWN", "Num", "2"), {kInvalid, "[FRAME_DOWN] 1"}},
     FailureCase{"StepEmpty", kPress, SetKey("FRAME_DOWN", "0", ""), {kInvalid, "[FRAME_DOWN] 0"}},
@@ -271,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, SkinLoaderFailureTest, testing::Values(
     FailureCase{"LoopIndexNegative", kPress,
                 All({SetKey("FRAME_DOWN", "EndAction", "2"), SetKey("FRAME_DOWN", "LoopIndex", "-1")}),
                 {kInvalid, "[FRAME_DOWN] LoopIndex"}}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(PatternsAndRanges, SkinLoaderFailureTest, testing::Values(
     FailureCase{"PatternTooManyForImages", kPress, SetKey("FRAME_DOWN", "Pattern", "2"),
                 {kInvalid, "[FRAME_DOWN] 0=0, ...\n\nInvalid Index 0"}},
@@ -294,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(PatternsAndRanges, SkinLoaderFailureTest, testing::Valu
     FailureCase{"RangeOneItem", kPress,
                 All({SetKey("FRAME_DOWN", "ChangeSize", "1"), SetKey("FRAME_DOWN", "Range3", "1")}),
                 {kInvalid, "[FRAME_DOWN] Range3"}}));
+// clang-format on
 
 // --- The pattern checks, in their order, on the skin the format describes:
 // 12 images and 6 steps using images 0 to 3, step 3 the first to use 3.
@@ -309,7 +322,8 @@ TEST_F(SkinLoaderTest, PatternChecksRunInOrder)
     // (3 + 1) x 5 > 12 is found before 12 % 5 != 0.
     config.Set("FRAME_DOWN", "Pattern", "5");
     EXPECT_FALSE(Load());
-    EXPECT_EQ(host.reports, (std::vector<Report>{{kInvalid, "[FRAME_DOWN] 3=3, ...\n\nInvalid Index 3"}}));
+    EXPECT_EQ(host.reports,
+              (std::vector<Report>{{kInvalid, "[FRAME_DOWN] 3=3, ...\n\nInvalid Index 3"}}));
 
     // Index fine ((1 + 1) x 5 <= 12), count not a multiple.
     host.reports.clear();
@@ -343,7 +357,8 @@ TEST_F(SkinLoaderTest, NegativeSeqPtnLoopIndexPassesAsZero)
 
 TEST_F(SkinLoaderTest, ImageScaleIsClamped)
 {
-    const std::pair<const char*, int32_t> cases[] = {{"0", 1}, {"-7", 1}, {"5000", 1000}, {"250", 250}, {"", 100}};
+    const std::pair<const char*, int32_t> cases[] = {
+        {"0", 1}, {"-7", 1}, {"5000", 1000}, {"250", 250}, {"", 100}};
     for (const auto& [text, scale] : cases) {
         config.Set("IMAGE_DOWN", "ImageScale", text);
         ExpectLoads();
@@ -353,7 +368,8 @@ TEST_F(SkinLoaderTest, ImageScaleIsClamped)
 
 TEST_F(SkinLoaderTest, StepItemsAreClampedAndSeparatedByCommasOrBlanks)
 {
-    const char* spellings[] = {"0, 300, 1, -4, 7", "0 300 1 -4 7", " 0 ,300 , 1,\t-4 ,7", "$0,x12C,0x1,-$4,+7"};
+    const char* spellings[] = {"0, 300, 1, -4, 7", "0 300 1 -4 7", " 0 ,300 , 1,\t-4 ,7",
+                               "$0,x12C,0x1,-$4,+7"};
     for (const char* spelling : spellings) {
         config.Set("FRAME_DOWN", "0", spelling);
         ExpectLoads();
@@ -376,7 +392,8 @@ TEST_F(SkinLoaderTest, StepItemsAreClampedAndSeparatedByCommasOrBlanks)
 
 TEST_F(SkinLoaderTest, RangesAreReadAndClamped)
 {
-    config.Set("FRAME_DOWN", "ChangeSize", "1").Set("FRAME_DOWN", "ChangeSpeed", "1")
+    config.Set("FRAME_DOWN", "ChangeSize", "1")
+        .Set("FRAME_DOWN", "ChangeSpeed", "1")
         .Set("FRAME_DOWN", "ChangeFrequency", "1")
         .Set("FRAME_DOWN", "Range0", "150,5,0")
         .Set("FRAME_DOWN", "Range1", "50,190,30")
@@ -397,8 +414,10 @@ TEST_F(SkinLoaderTest, RangesAreReadAndClamped)
 
 TEST_F(SkinLoaderTest, WithoutChangeSizeRangesAreNotReadAndSpeedAndPitchStayFixed)
 {
-    config.Set("FRAME_DOWN", "ChangeSize", "0").Set("FRAME_DOWN", "ChangeSpeed", "1")
-        .Set("FRAME_DOWN", "ChangeFrequency", "1").Set("FRAME_DOWN", "Range0", "broken");
+    config.Set("FRAME_DOWN", "ChangeSize", "0")
+        .Set("FRAME_DOWN", "ChangeSpeed", "1")
+        .Set("FRAME_DOWN", "ChangeFrequency", "1")
+        .Set("FRAME_DOWN", "Range0", "broken");
     ExpectLoads();
     EXPECT_EQ(effect.iChangeSpeed, 0);
     EXPECT_EQ(effect.iChangeFrequency, 0);
@@ -410,8 +429,10 @@ TEST_F(SkinLoaderTest, WithoutChangeSizeRangesAreNotReadAndSpeedAndPitchStayFixe
 
 TEST_F(SkinLoaderTest, InheritSizeTurnsChangeSizeOnInReleaseAndSkipsTheRanges)
 {
-    config.Set("FRAME_UP", "InheritSize", "1").Set("FRAME_UP", "ChangeSize", "0")
-        .Set("FRAME_UP", "ChangeSpeed", "1").Set("FRAME_UP", "Range0", "broken");
+    config.Set("FRAME_UP", "InheritSize", "1")
+        .Set("FRAME_UP", "ChangeSize", "0")
+        .Set("FRAME_UP", "ChangeSpeed", "1")
+        .Set("FRAME_UP", "Range0", "broken");
     ExpectLoads(kRelease);
     EXPECT_EQ(effect.iChangeSize, 1);
     EXPECT_EQ(effect.iChangeSpeed, 1);
@@ -423,7 +444,8 @@ TEST_F(SkinLoaderTest, InheritSizeTurnsChangeSizeOnInReleaseAndSkipsTheRanges)
     }
 
     // In the press phase InheritSize does not switch ChangeSize on.
-    config.Set("FRAME_DOWN", "InheritSize", "1").Set("FRAME_DOWN", "ChangeSize", "0")
+    config.Set("FRAME_DOWN", "InheritSize", "1")
+        .Set("FRAME_DOWN", "ChangeSize", "0")
         .Set("FRAME_DOWN", "ChangeSpeed", "1");
     ExpectLoads(kPress);
     EXPECT_EQ(effect.iChangeSize, 0);
@@ -438,8 +460,10 @@ TEST_F(SkinLoaderTest, GainsTakeTheKeyDefaultsAndAcceptTheirLimits)
     EXPECT_EQ(effect.iYGainVal, 100);
     EXPECT_EQ(effect.iYGainMin, 100);
 
-    config.Set("FRAME_DOWN", "XGainVal", "-50").Set("FRAME_DOWN", "XGainMin", "50")
-        .Set("FRAME_DOWN", "YGainVal", "-2147483648").Set("FRAME_DOWN", "YGainMin", "2147483647");
+    config.Set("FRAME_DOWN", "XGainVal", "-50")
+        .Set("FRAME_DOWN", "XGainMin", "50")
+        .Set("FRAME_DOWN", "YGainVal", "-2147483648")
+        .Set("FRAME_DOWN", "YGainMin", "2147483647");
     ExpectLoads();
     EXPECT_EQ(effect.iXGainMin, 50);
     EXPECT_EQ(effect.iYGainMin, INT32_MAX);
@@ -456,9 +480,12 @@ TEST_F(SkinLoaderTest, GainsTakeTheKeyDefaultsAndAcceptTheirLimits)
 TEST_F(SkinLoaderTest, ReleasePhaseNeverHoldsLoopsOrHides)
 {
     AddFile("boom.wav", "RIFF");
-    config.Set("FRAME_UP", "EndAction", "2").Set("FRAME_UP", "LoopIndex", "99")
-        .Set("FRAME_UP", "HideWhenUp", "1").Set("SOUND_UP", "Play", "1")
-        .Set("SOUND_UP", "Loop", "1").Set("SOUND_UP", "StopWhenUp", "1")
+    config.Set("FRAME_UP", "EndAction", "2")
+        .Set("FRAME_UP", "LoopIndex", "99")
+        .Set("FRAME_UP", "HideWhenUp", "1")
+        .Set("SOUND_UP", "Play", "1")
+        .Set("SOUND_UP", "Loop", "1")
+        .Set("SOUND_UP", "StopWhenUp", "1")
         .Set("SOUND_UP", "WavFile", "boom.wav");
     ExpectLoads(kRelease);
     EXPECT_EQ(effect.iEndAction, 0);
@@ -515,7 +542,9 @@ TEST_F(SkinLoaderTest, LongWavPathIsKeptWhole)
 
 TEST_F(SkinLoaderTest, SoundOffLeavesTheOtherSoundKeysUnread)
 {
-    config.Set("SOUND_DOWN", "Play", "0").Set("SOUND_DOWN", "Loop", "1").Set("SOUND_DOWN", "WavFile", "gone.wav");
+    config.Set("SOUND_DOWN", "Play", "0")
+        .Set("SOUND_DOWN", "Loop", "1")
+        .Set("SOUND_DOWN", "WavFile", "gone.wav");
     ExpectLoads();
     EXPECT_EQ(effect.iPlay, 0);
     EXPECT_EQ(effect.iLoop, 0);
@@ -529,7 +558,8 @@ TEST_F(SkinLoaderTest, ImagesLoadInOrderFromTheSkinFolder)
     AddFile("fx\\b.bmp", ImageFile(64, 48));
     config.Set("IMAGE_DOWN", "Num", "2").Set("IMAGE_DOWN", "1", "fx\\b.bmp");
     ExpectLoads();
-    EXPECT_EQ(host.keyedLoads, (std::vector<std::string>{kSkinFolder + "a.bmp", kSkinFolder + "fx\\b.bmp"}));
+    EXPECT_EQ(host.keyedLoads,
+              (std::vector<std::string>{kSkinFolder + "a.bmp", kSkinFolder + "fx\\b.bmp"}));
     ASSERT_EQ(effect.iImageNum, 2);
     ASSERT_EQ(effect.Images.size(), 2u);
     EXPECT_EQ(effect.Images[1]->Width(), 64);
@@ -542,11 +572,15 @@ TEST_F(SkinLoaderTest, AlphaSetLoadsAfterEachImageWithASurfaceTheSizeOfTheFirst)
 {
     AddFile("g0.png", ImageFile(20, 10));
     AddFile("g1.png", ImageFile(300, 200));
-    config.Set("DATA", "Aero", "1").Set("IMAGE_DOWN", "Num", "2").Set("IMAGE_DOWN", "1", "a.bmp")
-        .Set("IMAGE_DOWN", "Aero0", "g0.png").Set("IMAGE_DOWN", "Aero1", "g1.png");
+    config.Set("DATA", "Aero", "1")
+        .Set("IMAGE_DOWN", "Num", "2")
+        .Set("IMAGE_DOWN", "1", "a.bmp")
+        .Set("IMAGE_DOWN", "Aero0", "g0.png")
+        .Set("IMAGE_DOWN", "Aero1", "g1.png");
     ExpectLoads();
     EXPECT_EQ(effect.iAero, 1);
-    EXPECT_EQ(host.aeroLoads, (std::vector<std::string>{kSkinFolder + "g0.png", kSkinFolder + "g1.png"}));
+    EXPECT_EQ(host.aeroLoads,
+              (std::vector<std::string>{kSkinFolder + "g0.png", kSkinFolder + "g1.png"}));
     ASSERT_EQ(effect.AeroImages.size(), 2u);
     EXPECT_EQ(effect.AeroImages[1]->Width(), 300);
     const auto* surface = dynamic_cast<const FakeAeroSurface*>(effect.AeroDrawing.get());
@@ -596,8 +630,11 @@ TEST_F(SkinLoaderTest, DisabledPhaseKeepsEveryDefault)
 TEST_F(SkinLoaderTest, LoadingAgainLeavesNothingOfThePreviousSkin)
 {
     AddFile("g0.png", ImageFile(20, 10));
-    config.Set("DATA", "Aero", "1").Set("IMAGE_DOWN", "Aero0", "g0.png").Set("FRAME_DOWN", "Pattern", "1")
-        .Set("FRAME_DOWN", "ChaseCursor", "1").Set("DATA", "Probability", "5");
+    config.Set("DATA", "Aero", "1")
+        .Set("IMAGE_DOWN", "Aero0", "g0.png")
+        .Set("FRAME_DOWN", "Pattern", "1")
+        .Set("FRAME_DOWN", "ChaseCursor", "1")
+        .Set("DATA", "Probability", "5");
     ExpectLoads();
     ASSERT_EQ(host.surfacesAlive, 1);
 
@@ -617,7 +654,8 @@ TEST_F(SkinLoaderTest, ReadsAConfigWithAUtf8Mark)
 TEST_F(SkinLoaderTest, MissingConfigIsReportedWithItsPath)
 {
     EXPECT_FALSE(LoadSkinEffect(host, kProgramFolder, "Nope", kPress, &effect));
-    EXPECT_EQ(host.reports, (std::vector<Report>{{kCannotOpen, "C:\\Kablam\\skin\\Nope\\config.ini"}}));
+    EXPECT_EQ(host.reports,
+              (std::vector<Report>{{kCannotOpen, "C:\\Kablam\\skin\\Nope\\config.ini"}}));
 }
 
 TEST_F(SkinLoaderTest, NoRecordOrNoPhaseFailsSilently)
@@ -655,7 +693,8 @@ TEST(SkinEffectRecord, ReleaseFreesEverythingAndCanBeRepeated)
 TEST(SkinErrors, TextIsThePrefixFollowedByTheDetail)
 {
     EXPECT_EQ(SkinErrorText(SkinErrorKind::kFailedToOpen, "C:\\x"), "Failed to open\nC:\\x");
-    EXPECT_EQ(SkinErrorText(SkinErrorKind::kInvalidConfig, "[FRAME_UP] 7"), "Invalid config parameter\n[FRAME_UP] 7");
+    EXPECT_EQ(SkinErrorText(SkinErrorKind::kInvalidConfig, "[FRAME_UP] 7"),
+              "Invalid config parameter\n[FRAME_UP] 7");
     EXPECT_EQ(SkinErrorText(SkinErrorKind::kFileNotFound, "p"), "File not found\np");
     EXPECT_EQ(SkinErrorText(SkinErrorKind::kFailedToLoad, "w.wav"), "Failed to load\nw.wav");
 }

@@ -24,6 +24,7 @@ TEST_P(NumberSyntaxTest, ReadsAsTheFormatSays)
     EXPECT_EQ(ParseNumber(GetParam().text), GetParam().value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Decimal, NumberSyntaxTest, testing::Values(
     NumberCase{"0", 0},
     NumberCase{"42", 42},
@@ -39,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(Decimal, NumberSyntaxTest, testing::Values(
     NumberCase{"-2147483649", std::nullopt},
     NumberCase{"99999999999999999999", std::nullopt},
     NumberCase{"00000000000000000000000000000000000000000005", 5}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Hexadecimal, NumberSyntaxTest, testing::Values(
     NumberCase{"$10", 16},
     NumberCase{"x10", 16},
@@ -55,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Hexadecimal, NumberSyntaxTest, testing::Values(
     NumberCase{"$FFFFFFFF", std::nullopt},
     NumberCase{"$100000000", std::nullopt},
     NumberCase{"$0000000000000000001", 1}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(NotNumbers, NumberSyntaxTest, testing::Values(
     NumberCase{"", std::nullopt},
     NumberCase{"   ", std::nullopt},
@@ -85,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(NotNumbers, NumberSyntaxTest, testing::Values(
 TEST(NumberSyntax, FallbackStandsInForAnythingThatIsNotANumber)
 {
     EXPECT_EQ(ParseNumberOr("abc", -3000), -3000);
+    // clang-format on
     EXPECT_EQ(ParseNumberOr("", 100), 100);
     EXPECT_EQ(ParseNumberOr("0x10", 100), 16);
     EXPECT_EQ(ParseNumberOr("-500", -3000), -500);

@@ -25,7 +25,8 @@ TEST(PhasePairing, InheritedPatternMustMatchThePressCount)
     Enable(release, 2);
     release.iInheritPattern = 1;
     EXPECT_FALSE(ApplyPhasePairing(host, &press, &release));
-    EXPECT_EQ(host.reports, (std::vector<Report>{{SkinErrorKind::kInvalidConfig, "Pattern not match"}}));
+    EXPECT_EQ(host.reports,
+              (std::vector<Report>{{SkinErrorKind::kInvalidConfig, "Pattern not match"}}));
 }
 
 TEST(PhasePairing, DisabledOrMissingPressCountsAsOnePattern)
@@ -75,7 +76,8 @@ TEST(PhasePairing, SelectTypeTwoMakesReleaseInheritSizeAndEqualPattern)
         Enable(release, c.releasePattern);
         EXPECT_TRUE(ApplyPhasePairing(host, &press, &release));
         EXPECT_EQ(release.iInheritSize, 1);
-        EXPECT_EQ(release.iInheritPattern, c.inheritPattern) << c.pressPattern << " " << c.releasePattern;
+        EXPECT_EQ(release.iInheritPattern, c.inheritPattern)
+            << c.pressPattern << " " << c.releasePattern;
     }
 }
 

@@ -38,8 +38,8 @@ public:
         const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
         RECT rc{0, 0, 405, 299};
         AdjustWindowRectEx(&rc, style, FALSE, WS_EX_DLGMODALFRAME);
-        return Window::Create("KablamAboutTestForm", "About Kablam", style, WS_EX_DLGMODALFRAME,
-                              40, 40, rc.right - rc.left, rc.bottom - rc.top, nullptr) &&
+        return Window::Create("KablamAboutTestForm", "About Kablam", style, WS_EX_DLGMODALFRAME, 40,
+                              40, rc.right - rc.left, rc.bottom - rc.top, nullptr) &&
                box.Create(Handle());
     }
 
@@ -118,7 +118,7 @@ LOGFONTW FontOf(HWND hwnd)
 struct TextInk {
     int width = 0;  // as DrawText measures it
     int height = 0;
-    int left = 0;   // ink columns left .. right - 1, rows up to bottom - 1
+    int left = 0;  // ink columns left .. right - 1, rows up to bottom - 1
     int right = 0;
     int bottom = 0;
 };
@@ -139,7 +139,7 @@ TextInk InkOf(HWND control)
               format | DT_CALCRECT);
     ink.width = extent.right;
     ink.height = extent.bottom;
-    RECT at{20, 0, 600, 80}; // room for ink left of the pen
+    RECT at{20, 0, 600, 80};  // room for ink left of the pen
     DrawTextA(canvas.Dc(), text.c_str(), static_cast<int>(text.size()), &at, format);
     SelectObject(canvas.Dc(), old);
     GdiFlush();
@@ -171,14 +171,16 @@ TEST_F(AboutBoxTest, ControlsLieWhereTheFormPutsThem)
         AboutControl control;
         const char* className;
         std::string text;
-        RECT bounds; // left, top, right, bottom in the form's client area
+        RECT bounds;  // left, top, right, bottom in the form's client area
     };
     const std::string title = "Kablam";
     const Case cases[] = {
         {C::lblAboutBtm, "Static", title, {2, 31, 2 + 404, 31 + 41}},
         {C::lblAboutTop, "Static", title, {0, 29, 404, 29 + 41}},
         {C::lblAboutMid, "Static", title, {1, 30, 1 + 404, 30 + 41}},
-        {C::lblVersion, "Static", std::string(49, ' ') + "Version 1.6",
+        {C::lblVersion,
+         "Static",
+         std::string(49, ' ') + "Version 1.6",
          {-1, 76, -1 + 406, 76 + 27}},
         {C::imgIcon, "Static", "", {69, 34, 69 + 32, 34 + 32}},
         // The notice lines, between the version and the group box.
@@ -188,9 +190,13 @@ TEST_F(AboutBoxTest, ControlsLieWhereTheFormPutsThem)
         // The group's controls lie at their places relative to it.
         {C::lblMail, "Static", "Mail :", {61 + 15, 173 + 20, 61 + 15 + 27, 173 + 20 + 12}},
         {C::lblURL, "Static", "URL :", {61 + 14, 173 + 42, 61 + 14 + 28, 173 + 42 + 12}},
-        {C::hlblMail, "Static", AboutInfo::kMailAddress,
+        {C::hlblMail,
+         "Static",
+         AboutInfo::kMailAddress,
          {61 + 48, 173 + 20, 61 + 48 + 136, 173 + 20 + 15}},
-        {C::hlblURL, "Static", AboutInfo::kWebPage,
+        {C::hlblURL,
+         "Static",
+         AboutInfo::kWebPage,
          {61 + 50, 173 + 42, 61 + 50 + 128, 173 + 42 + 15}},
         {C::btnOK, "Button", "OK", {165, 260, 165 + 75, 260 + 25}},
     };
@@ -225,7 +231,7 @@ TEST_F(AboutBoxTest, ControlsLieWhereTheFormPutsThem)
             EXPECT_EQ(width, tableWidth) << name;
             EXPECT_EQ(height, tableHeight) << name;
         }
-        int pen = 0; // where DrawText starts the text in the label
+        int pen = 0;  // where DrawText starts the text in the label
         if (align == AboutLayout::Align::kLeft) {
             EXPECT_EQ(at.left, c.bounds.left) << name;
         } else if (align == AboutLayout::Align::kRight) {
@@ -266,16 +272,16 @@ TEST_F(AboutBoxTest, FontsOfTheTitleVersionLinksAndForm)
 {
     struct Case {
         AboutControl control;
-        const wchar_t* face; // null: the form's font
+        const wchar_t* face;  // null: the form's font
         LONG height;
         bool bold;
     };
     const Case cases[] = {
-        {C::lblAboutBtm, L"Arial", -35, true}, {C::lblAboutTop, L"Arial", -35, true},
-        {C::lblAboutMid, L"Arial", -35, true}, {C::lblVersion, L"Arial", -17, false},
-        {C::hlblMail, L"Arial", -12, false},   {C::hlblURL, L"Arial", -12, false},
-        {C::lblMail, nullptr, -12, false},     {C::lblURL, nullptr, -12, false},
-        {C::gbContact, nullptr, -12, false},   {C::btnOK, nullptr, -12, false},
+        {C::lblAboutBtm, L"Arial", -35, true},  {C::lblAboutTop, L"Arial", -35, true},
+        {C::lblAboutMid, L"Arial", -35, true},  {C::lblVersion, L"Arial", -17, false},
+        {C::hlblMail, L"Arial", -12, false},    {C::hlblURL, L"Arial", -12, false},
+        {C::lblMail, nullptr, -12, false},      {C::lblURL, nullptr, -12, false},
+        {C::gbContact, nullptr, -12, false},    {C::btnOK, nullptr, -12, false},
         {C::lblCopyright, nullptr, -12, false},
     };
     const LOGFONTW formFont = FontOf(Control(C::btnOK));
@@ -317,7 +323,7 @@ TEST_F(AboutBoxTest, TitleIsEmbossedWhicheverLabelRepaints)
     EXPECT_GT(middle.Count(dark), 0);
     EXPECT_GT(midPixels, middle.Count(white));
     EXPECT_GT(midPixels, middle.Count(dark));
-    EXPECT_GT(middle.Count(GetSysColor(COLOR_BTNFACE)), midPixels); // the face shows through
+    EXPECT_GT(middle.Count(GetSysColor(COLOR_BTNFACE)), midPixels);  // the face shows through
 
     // Where the three labels overlap, each paints the same stack.
     RECT rects[3];
@@ -332,7 +338,8 @@ TEST_F(AboutBoxTest, TitleIsEmbossedWhicheverLabelRepaints)
         for (int x = common.left; x < common.right; ++x) {
             const COLORREF reference = pictures[2]->ColourAt(x - rects[2].left, y - rects[2].top);
             for (int i = 0; i < 2; ++i)
-                differences += pictures[i]->ColourAt(x - rects[i].left, y - rects[i].top) != reference;
+                differences +=
+                    pictures[i]->ColourAt(x - rects[i].left, y - rects[i].top) != reference;
         }
     }
     EXPECT_EQ(differences, 0);
@@ -392,7 +399,7 @@ TEST_F(AboutBoxTest, LinkClicksHandTheirTargetsToTheShell)
     const Case cases[] = {
         {C::hlblMail, {std::string("mailto:") + AboutInfo::kMailAddress}},
         {C::hlblURL, {AboutInfo::kWebPage}},
-        {C::lblMail, {}}, // a plain label does nothing
+        {C::lblMail, {}},  // a plain label does nothing
         {C::lblAboutMid, {}},
     };
     for (const Case& c : cases) {
@@ -432,4 +439,4 @@ TEST(AboutBoxLifetime, ControlsOutlivingTheBoxAreTakenDown)
     EXPECT_EQ(GetWindow(host.Handle(), GW_CHILD), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -57,10 +57,7 @@ protected:
     // A file name of its own for every use: the system's profile functions
     // may keep a recently read file in memory, and a fresh name keeps one
     // case from reading another's.
-    std::string NewPath()
-    {
-        return folder_ + "Kablam" + std::to_string(++count_) + ".ini";
-    }
+    std::string NewPath() { return folder_ + "Kablam" + std::to_string(++count_) + ".ini"; }
 
     std::string PathWith(const std::string& contents)
     {
@@ -95,9 +92,9 @@ struct StartupSettings {
 
 StartupSettings ReadAtStartup(const SettingsFile& settings)
 {
-    return {settings.ReadInt("Volume", -3000),       settings.ReadInt("ImageSize", 100),
-            settings.ReadInt("Disable", 0),          settings.ReadInt("DisableSound", 0),
-            settings.ReadStr("SkinL", "Bomb"),       settings.ReadStr("SkinR", "Bomb")};
+    return {settings.ReadInt("Volume", -3000), settings.ReadInt("ImageSize", 100),
+            settings.ReadInt("Disable", 0),    settings.ReadInt("DisableSound", 0),
+            settings.ReadStr("SkinL", "Bomb"), settings.ReadStr("SkinR", "Bomb")};
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)
@@ -116,26 +113,26 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)
 TEST_F(SettingsFileTest, StoredIntegersAreReadWithTheSkinNumberSyntax)
 {
     struct Case {
-        const char* stored; // the line in [DATA], or null for none
+        const char* stored;  // the line in [DATA], or null for none
         const char* key;
         int defaultValue;
         int expected;
     };
     const Case cases[] = {
-        {nullptr, "Volume", -3000, -3000},            // missing key
-        {"Volume=abc", "Volume", -3000, -3000},       // not a number
-        {"Volume=", "Volume", -3000, -3000},          // empty text
-        {"Volume=-500", "Volume", -3000, -500},       // no menu value: used as read
-        {"Volume=-3050", "Volume", -3000, -3050},     // not a whole number of fade steps
-        {"Volume=-20000", "Volume", -3000, -20000},   // not range-checked
+        {nullptr, "Volume", -3000, -3000},           // missing key
+        {"Volume=abc", "Volume", -3000, -3000},      // not a number
+        {"Volume=", "Volume", -3000, -3000},         // empty text
+        {"Volume=-500", "Volume", -3000, -500},      // no menu value: used as read
+        {"Volume=-3050", "Volume", -3000, -3050},    // not a whole number of fade steps
+        {"Volume=-20000", "Volume", -3000, -20000},  // not range-checked
         {"ImageSize=0x10", "ImageSize", 100, 16},
         {"ImageSize=$1F", "ImageSize", 100, 31},
         {"ImageSize=-x10", "ImageSize", 100, -16},
         {"ImageSize=1.5", "ImageSize", 100, 100},
-        {"Disable=2", "Disable", 0, 2},               // any non-zero value disables
-        {"DisableSound=  1", "DisableSound", 0, 1},   // the system strips the blanks
-        {"Volume=12abc", "Volume", 7, 7},             // nothing may follow the digits
-        {"Volume=99999999999", "Volume", 7, 7},       // does not fit 32 bits
+        {"Disable=2", "Disable", 0, 2},              // any non-zero value disables
+        {"DisableSound=  1", "DisableSound", 0, 1},  // the system strips the blanks
+        {"Volume=12abc", "Volume", 7, 7},            // nothing may follow the digits
+        {"Volume=99999999999", "Volume", 7, 7},      // does not fit 32 bits
         {"Volume=2147483647", "Volume", 7, 2147483647},
         {"Volume=-2147483648", "Volume", 7, -2147483647 - 1},
     };
@@ -158,10 +155,10 @@ TEST_F(SettingsFileTest, StoredTextsAndTheirDefaults)
     };
     const Case cases[] = {
         {"[DATA]\r\nSkinL=\r\n", "SkinL", ""},           // present but empty: no skin
-        {"[DATA]\r\nSkinR=Bomb\r\n", "SkinL", "Bomb"},  // missing key
-        {"[DATA]\r\nSkinR=bomb\r\n", "SkinR", "bomb"},  // letter case kept as stored
-        {"[OTHER]\r\nSkinL=Fizz\r\n", "SkinL", "Bomb"}, // another section does not count
-        {"[data]\r\nskinl=Fizz\r\n", "SkinL", "Fizz"},  // section and key ignore letter case
+        {"[DATA]\r\nSkinR=Bomb\r\n", "SkinL", "Bomb"},   // missing key
+        {"[DATA]\r\nSkinR=bomb\r\n", "SkinR", "bomb"},   // letter case kept as stored
+        {"[OTHER]\r\nSkinL=Fizz\r\n", "SkinL", "Bomb"},  // another section does not count
+        {"[data]\r\nskinl=Fizz\r\n", "SkinL", "Fizz"},   // section and key ignore letter case
         {"[DATA]\r\nSkinL = Pop \r\n", "SkinL", "Pop"},
         {"[DATA]\r\nSkinL=\"Two Words\"\r\n", "SkinL", "Two Words"},
     };
@@ -197,7 +194,7 @@ TEST_F(SettingsFileTest, WriteChangesOnlyItsOwnKeyAndReadSeesTheLastWrite)
     ASSERT_TRUE(settings.WriteInt("Disable", 1));
 
     EXPECT_EQ(settings.ReadStr("SkinR", "Bomb"), "Pop");
-    EXPECT_EQ(settings.ReadStr("SkinL", "Bomb"), ""); // "(none)" is stored as empty
+    EXPECT_EQ(settings.ReadStr("SkinL", "Bomb"), "");  // "(none)" is stored as empty
     EXPECT_EQ(settings.ReadInt("Disable", 0), 1);
     EXPECT_EQ(settings.ReadStr("Extra", ""), "keep me");
 
@@ -264,7 +261,7 @@ void ExpectWritesRefused(const std::string& path)
     error = 0;
     EXPECT_FALSE(settings.WriteStr("SkinR", "Pop", &error));
     EXPECT_NE(error, 0u);
-    EXPECT_FALSE(settings.WriteStr("SkinR", "Pop")); // no reason wanted: still refused
+    EXPECT_FALSE(settings.WriteStr("SkinR", "Pop"));  // no reason wanted: still refused
 
     EXPECT_EQ(ReadBytes(path), kRefusingContents);
     EXPECT_EQ(settings.ReadInt("Volume", -3000), -400);
@@ -293,4 +290,4 @@ TEST_F(SettingsFileTest, WriteToAFileLockedByAnotherProgramIsRefused)
     CloseHandle(holder);
 }
 
-} // namespace
+}  // namespace

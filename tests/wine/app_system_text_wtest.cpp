@@ -11,7 +11,8 @@ namespace {
 
 TEST(SystemText, LongPathsConvertWhole)
 {
-    for (size_t length : {size_t{1}, size_t{259}, size_t{260}, size_t{261}, size_t{1000}, size_t{40000}}) {
+    for (size_t length :
+         {size_t{1}, size_t{259}, size_t{260}, size_t{261}, size_t{1000}, size_t{40000}}) {
         std::string path = "C:\\";
         while (path.size() < length)
             path += static_cast<char>('a' + path.size() % 26);
@@ -38,4 +39,4 @@ TEST(SystemText, EmptyAndSystemCodePageText)
     EXPECT_EQ(NarrowToSystemText(wide), std::string(upper));
 }
 
-} // namespace
+}  // namespace

@@ -13,10 +13,22 @@ constexpr Argb MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
-constexpr uint32_t AlphaOf(Argb c) { return c >> 24; }
-constexpr uint32_t RedOf(Argb c) { return (c >> 16) & 0xFF; }
-constexpr uint32_t GreenOf(Argb c) { return (c >> 8) & 0xFF; }
-constexpr uint32_t BlueOf(Argb c) { return c & 0xFF; }
+constexpr uint32_t AlphaOf(Argb c)
+{
+    return c >> 24;
+}
+constexpr uint32_t RedOf(Argb c)
+{
+    return (c >> 16) & 0xFF;
+}
+constexpr uint32_t GreenOf(Argb c)
+{
+    return (c >> 8) & 0xFF;
+}
+constexpr uint32_t BlueOf(Argb c)
+{
+    return c & 0xFF;
+}
 
 // The colour part of a DIB pixel as a COLORREF (0x00BBGGRR).
 constexpr COLORREF ColourOf(Argb c)
@@ -29,7 +41,9 @@ constexpr COLORREF ColourOf(Argb c)
 class DibCanvas {
 public:
     DibCanvas(int width, int height, Argb fill = MakeArgb(0x5A, 0x12, 0x34, 0x56))
-        : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr))
+        : width_(width),
+          height_(height),
+          dc_(CreateCompatibleDC(nullptr))
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -70,8 +70,8 @@ protected:
         AddImage(patternPath);
         for (int i = 1; i <= 4; ++i) {
             const std::string path = folder_.File("solid" + std::to_string(i) + ".bmp");
-            ASSERT_TRUE(WriteBmp24(path, kImageWidth, kImageHeight,
-                                   [i](int, int) { return Solid(i); }));
+            ASSERT_TRUE(
+                WriteBmp24(path, kImageWidth, kImageHeight, [i](int, int) { return Solid(i); }));
             AddImage(path);
         }
         effect_.iEnable = 1;
@@ -224,7 +224,8 @@ testing::AssertionResult NearArgb(Argb actual, Argb expected)
     if (within(AlphaOf(actual), AlphaOf(expected)) && within(RedOf(actual), RedOf(expected)) &&
         within(GreenOf(actual), GreenOf(expected)) && within(BlueOf(actual), BlueOf(expected)))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    return testing::AssertionFailure()
+           << std::hex << "0x" << actual << " is not near 0x" << expected;
 }
 
 class GlassTest : public testing::Test {
@@ -232,8 +233,8 @@ protected:
     void SetUp() override
     {
         const std::string path = folder_.File("alpha.png");
-        ASSERT_TRUE(WritePng32(path, kAeroWidth, kAeroHeight,
-                               [](int x, int) { return kAeroPixels[x]; }));
+        ASSERT_TRUE(
+            WritePng32(path, kAeroWidth, kAeroHeight, [](int x, int) { return kAeroPixels[x]; }));
         image_ = GdiplusAeroImage::LoadFromFile(path);
         ASSERT_TRUE(image_);
         surface_ = GdiAeroSurface::Create(nullptr, kAeroWidth, kAeroHeight);
@@ -329,4 +330,4 @@ TEST_F(GlassTest, DrawFrameComposesTheStepAndStretchesTheSurface)
     }
 }
 
-} // namespace
+}  // namespace

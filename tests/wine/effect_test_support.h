@@ -81,8 +81,8 @@ inline bool WritePng32(const std::string& path, int width, int height,
                                   reinterpret_cast<BYTE*>(pixels.data()), &bitmap) != Ok)
         return false;
     // The PNG encoder's class id, {557CF406-1A04-11D3-9A73-0000F81EF32E}.
-    const CLSID pngEncoder = {0x557CF406, 0x1A04, 0x11D3,
-                              {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    const CLSID pngEncoder = {
+        0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
     std::wstring widePath(path.begin(), path.end());
     const Status status = GdipSaveImageToFile(bitmap, widePath.c_str(), &pngEncoder, nullptr);
     GdipDisposeImage(bitmap);
@@ -120,4 +120,4 @@ public:
     ScreenPoint downCentre[2] = {};
 };
 
-} // namespace effect_test
+}  // namespace effect_test

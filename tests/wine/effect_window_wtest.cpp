@@ -206,8 +206,8 @@ TEST_F(BombWindowTickTest, StepsThroughTheScriptAndEndsAfterTheLastStep)
 
 TEST_F(BombWindowTickTest, ChangeSpeedDividesEachStepBySizeFactor)
 {
-    MakeEffect({FrameStep{0, 255, 40, 0, 0}, FrameStep{0, 255, 2, 0, 0},
-                FrameStep{0, 255, 90, 0, 0}});
+    MakeEffect(
+        {FrameStep{0, 255, 40, 0, 0}, FrameStep{0, 255, 2, 0, 0}, FrameStep{0, 255, 90, 0, 0}});
     effect_.iChangeSpeed = 1;
     const std::pair<int32_t, std::vector<UINT>> cases[] = {
         {200, {1, 45}},
@@ -229,7 +229,7 @@ TEST_F(BombWindowTickTest, ChangeSpeedDividesEachStepBySizeFactor)
 TEST_F(BombWindowTickTest, EndsAtTheNextTickWhenHiddenOrStopped)
 {
     MakeEffect({FrameStep{0, 255, 40, 0, 0}, FrameStep{0, 128, 40, 0, 0}});
-    effect_.iEndAction = 2; // a looping press effect would run forever
+    effect_.iEndAction = 2;  // a looping press effect would run forever
     struct Case {
         const char* name;
         void (*interrupt)(RunningWindow&, FakeEffectHost&);
@@ -291,8 +291,8 @@ TEST_F(BombWindowTickTest, WrapsAtTheScreenEdges)
 
     // Left and up: once more than 20 pixels beyond, back at the far edge.
     RunningWindow left(host_, effect_, -kImageSize - 10, -kImageSize - 10);
-    left.Tick(); // step 1: 30 to the right
-    left.Tick(); // step 2: 30 left and up
+    left.Tick();  // step 1: 30 to the right
+    left.Tick();  // step 2: 30 left and up
     EXPECT_EQ(left.TopLeft().x, -kImageSize - 10);
     EXPECT_EQ(left.TopLeft().y, screenHeight);
 
@@ -383,4 +383,4 @@ TEST_F(BombWindowTickTest, RunsOnItsOwnTimerAndEndsByItself)
     EXPECT_GE(elapsed + 16, scriptTime);
 }
 
-} // namespace
+}  // namespace

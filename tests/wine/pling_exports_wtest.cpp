@@ -23,14 +23,16 @@ constexpr PlingSound kUntouched = 0x5A5A;
 class PlingExports : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(Pling_Initialize(window_.Handle()), 1); }
-    void TearDown() override {
+    void TearDown() override
+    {
         Pling_UnloadWave(sound_);
         Pling_Cleanup();
     }
 
     // Waits until `done` holds, for at most `milliseconds`.
     template <typename Done>
-    static bool WaitFor(Done done, DWORD milliseconds) {
+    static bool WaitFor(Done done, DWORD milliseconds)
+    {
         const DWORD start = GetTickCount();
         while (!done()) {
             if (GetTickCount() - start > milliseconds) {
@@ -45,7 +47,8 @@ protected:
     PlingSound sound_ = 0;
 };
 
-TEST_F(PlingExports, GetFrqGivesTheFilesRateUntilAStoredFrequencyIsStarted) {
+TEST_F(PlingExports, GetFrqGivesTheFilesRateUntilAStoredFrequencyIsStarted)
+{
     const TempWave wave(L"rate.wav", ToneWave(22050, 0.2, 440));
     ASSERT_EQ(Pling_LoadWave(wave.Path(), 8, &sound_), 1);
     EXPECT_EQ(Pling_GetFrq(sound_), 22050);
@@ -64,7 +67,8 @@ TEST_F(PlingExports, GetFrqGivesTheFilesRateUntilAStoredFrequencyIsStarted) {
     Pling_UnloadWave(second);
 }
 
-TEST_F(PlingExports, LoadsEveryAcceptedLayout) {
+TEST_F(PlingExports, LoadsEveryAcceptedLayout)
+{
     const Bytes samples = Tone(22050, 0.1, 440);
     Bytes dataFirst;
     PutChunk(dataFirst, "data", samples);
@@ -106,7 +110,8 @@ TEST_F(PlingExports, LoadsEveryAcceptedLayout) {
     }
 }
 
-TEST_F(PlingExports, RefusedWavesLeaveTheVariableAlone) {
+TEST_F(PlingExports, RefusedWavesLeaveTheVariableAlone)
+{
     Bytes notWave = Riff({});
     notWave[8] = 'X';
     Bytes empty;
@@ -128,7 +133,8 @@ TEST_F(PlingExports, RefusedWavesLeaveTheVariableAlone) {
     EXPECT_EQ(Pling_LoadWave(good.Path(), 8, nullptr), 0);
 }
 
-TEST_F(PlingExports, NoLoadsWithoutADevice) {
+TEST_F(PlingExports, NoLoadsWithoutADevice)
+{
     const TempWave good(L"good.wav", ToneWave(22050, 0.1, 440));
     Pling_Cleanup();
     PlingSound sound = kUntouched;
@@ -139,7 +145,8 @@ TEST_F(PlingExports, NoLoadsWithoutADevice) {
     Pling_UnloadWave(sound);
 }
 
-TEST_F(PlingExports, ASoundCanBeReleasedAfterCleanup) {
+TEST_F(PlingExports, ASoundCanBeReleasedAfterCleanup)
+{
     const TempWave good(L"good.wav", ToneWave(22050, 0.5, 440));
     ASSERT_EQ(Pling_LoadWave(good.Path(), 8, &sound_), 1);
     ASSERT_EQ(Pling_PlayWave(sound_, 0, 1), 0);
@@ -148,7 +155,8 @@ TEST_F(PlingExports, ASoundCanBeReleasedAfterCleanup) {
     sound_ = 0;
 }
 
-TEST_F(PlingExports, ReloadWithABadFileLeavesZero) {
+TEST_F(PlingExports, ReloadWithABadFileLeavesZero)
+{
     const TempWave good(L"good.wav", ToneWave(22050, 0.1, 440));
     ASSERT_EQ(Pling_ReloadWave(good.Path(), 8, &sound_), 1);
     ASSERT_NE(sound_, 0u);
@@ -161,7 +169,8 @@ TEST_F(PlingExports, ReloadWithABadFileLeavesZero) {
     EXPECT_EQ(Pling_ReloadWave(good.Path(), 8, nullptr), 0);
 }
 
-TEST_F(PlingExports, AOnceBufferEndsByItselfAndALoopingOneDoesNot) {
+TEST_F(PlingExports, AOnceBufferEndsByItselfAndALoopingOneDoesNot)
+{
     const TempWave wave(L"short.wav", ToneWave(22050, 0.15, 440));
     ASSERT_EQ(Pling_LoadWave(wave.Path(), 2, &sound_), 1);
 
@@ -177,7 +186,8 @@ TEST_F(PlingExports, AOnceBufferEndsByItselfAndALoopingOneDoesNot) {
     EXPECT_EQ(Pling_IsPlayingAll(sound_), 0);
 }
 
-TEST_F(PlingExports, StopWaveIdxStopsOneBuffer) {
+TEST_F(PlingExports, StopWaveIdxStopsOneBuffer)
+{
     const TempWave wave(L"long.wav", ToneWave(22050, 2.0, 440));
     ASSERT_EQ(Pling_LoadWave(wave.Path(), 8, &sound_), 1);
     ASSERT_EQ(Pling_PlayWave(sound_, 0, 0), 0);
@@ -189,7 +199,8 @@ TEST_F(PlingExports, StopWaveIdxStopsOneBuffer) {
     EXPECT_EQ(Pling_IsPlayingAll(sound_), 0);
 }
 
-TEST_F(PlingExports, IndexesOfNOrMinusOneAreRefused) {
+TEST_F(PlingExports, IndexesOfNOrMinusOneAreRefused)
+{
     const TempWave wave(L"long.wav", ToneWave(22050, 2.0, 440));
     ASSERT_EQ(Pling_LoadWave(wave.Path(), 4, &sound_), 1);
     ASSERT_EQ(Pling_PlayWaveIdx(sound_, 5, 0, 0), 1);  // 5 % 4 = buffer 1
@@ -206,20 +217,22 @@ TEST_F(PlingExports, IndexesOfNOrMinusOneAreRefused) {
     EXPECT_EQ(Pling_IsPlayingIdx(sound_, 1), 1);
 }
 
-TEST_F(PlingExports, TheAudioLayersVerdictIsTheIdxResult) {
+TEST_F(PlingExports, TheAudioLayersVerdictIsTheIdxResult)
+{
     const TempWave wave(L"rate.wav", ToneWave(22050, 0.2, 440));
     ASSERT_EQ(Pling_LoadWave(wave.Path(), 2, &sound_), 1);
     EXPECT_EQ(Pling_SetVolIdx(sound_, -600, 1), 1);
     EXPECT_EQ(Pling_SetPanIdx(sound_, -10000, 1), 1);
     EXPECT_EQ(Pling_SetFrqIdx(sound_, 11025, 1), 1);
     EXPECT_EQ(Pling_GetFrqIdx(sound_, 1), 11025);
-    EXPECT_EQ(Pling_SetVolIdx(sound_, 1, 1), 0);         // above full level
-    EXPECT_EQ(Pling_SetPanIdx(sound_, 10001, 1), 0);     // beyond the right
-    EXPECT_EQ(Pling_SetFrqIdx(sound_, 1, 1), 0);         // below the lowest rate
-    EXPECT_EQ(Pling_SetVolAll(sound_, 1), 1);            // refusals ignored
+    EXPECT_EQ(Pling_SetVolIdx(sound_, 1, 1), 0);      // above full level
+    EXPECT_EQ(Pling_SetPanIdx(sound_, 10001, 1), 0);  // beyond the right
+    EXPECT_EQ(Pling_SetFrqIdx(sound_, 1, 1), 0);      // below the lowest rate
+    EXPECT_EQ(Pling_SetVolAll(sound_, 1), 1);         // refusals ignored
 }
 
-TEST(PlingExportsNoDevice, AZeroHandleDoesNothing) {
+TEST(PlingExportsNoDevice, AZeroHandleDoesNothing)
+{
     EXPECT_EQ(Pling_UnloadWave(0), 1);
     EXPECT_EQ(Pling_PlayWave(0, 0, 0), -1);
     EXPECT_EQ(Pling_PlayWaveIdx(0, 0, 0, 0), 0);

@@ -10,7 +10,8 @@
 
 namespace {
 
-TEST(PlingPick, EightPlaysTakeBuffersInOrderThenTheGeneratorChooses) {
+TEST(PlingPick, EightPlaysTakeBuffersInOrderThenTheGeneratorChooses)
+{
     pling_test::HiddenWindow window;
     ASSERT_EQ(Pling_Initialize(window.Handle()), 1);
     const pling_test::TempWave wave(L"pick.wav", pling_test::ToneWave(22050, 3.0, 440));

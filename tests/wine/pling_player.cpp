@@ -21,12 +21,14 @@
 
 namespace {
 
-void Report(const char* name, int value) {
+void Report(const char* name, int value)
+{
     std::printf("%s=%d\n", name, value);
     std::fflush(stdout);
 }
 
-int Pitch(PlingSound sound) {
+int Pitch(PlingSound sound)
+{
     Report("GetFrq.loaded", Pling_GetFrq(sound));
     Report("PlayWave.first", Pling_PlayWave(sound, 0, 0));
     Sleep(1500);
@@ -38,7 +40,8 @@ int Pitch(PlingSound sound) {
     return 0;
 }
 
-int Volume(PlingSound sound) {
+int Volume(PlingSound sound)
+{
     Report("SetVolAll.full", Pling_SetVolAll(sound, 0));
     Report("PlayWave", Pling_PlayWave(sound, 0, 1));
     Sleep(1000);
@@ -54,7 +57,8 @@ int Volume(PlingSound sound) {
     return 0;
 }
 
-int Stop(PlingSound sound) {
+int Stop(PlingSound sound)
+{
     const int index = Pling_PlayWave(sound, 0, 1);
     Report("PlayWave.first", index);
     Sleep(1000);
@@ -71,7 +75,8 @@ int Stop(PlingSound sound) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: pling_player pitch|volume|stop WAVE_PATH\n");
         return 2;

@@ -16,7 +16,8 @@ protected:
     pling_test::HiddenWindow window_;
 };
 
-TEST_F(PlingResource, LoadsWaveAndWavResourcesByName) {
+TEST_F(PlingResource, LoadsWaveAndWavResourcesByName)
+{
     const struct {
         const wchar_t* name;
         int rate;
@@ -31,7 +32,8 @@ TEST_F(PlingResource, LoadsWaveAndWavResourcesByName) {
     }
 }
 
-TEST_F(PlingResource, AFileOfTheSameNameComesFirst) {
+TEST_F(PlingResource, AFileOfTheSameNameComesFirst)
+{
     // A file named like the resource, in the current folder, wins.
     const pling_test::TempWave wave(L"x.wav", pling_test::ToneWave(8000, 0.1, 440));
     wchar_t folder[MAX_PATH];
@@ -49,7 +51,8 @@ TEST_F(PlingResource, AFileOfTheSameNameComesFirst) {
     SetCurrentDirectoryW(previous);
 }
 
-TEST_F(PlingResource, NoSuchResourceFails) {
+TEST_F(PlingResource, NoSuchResourceFails)
+{
     PlingSound sound = 0x5A5A;
     EXPECT_EQ(Pling_LoadWave(L"PLING_NONE", 8, &sound), 0);
     EXPECT_EQ(Pling_LoadWave(L"PLING_OTHER_TYPE", 8, &sound), 0);

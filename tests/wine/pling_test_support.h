@@ -14,24 +14,28 @@ namespace pling_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void Put16(Bytes& bytes, std::uint32_t value) {
+inline void Put16(Bytes& bytes, std::uint32_t value)
+{
     bytes.push_back(static_cast<std::uint8_t>(value));
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-inline void Put32(Bytes& bytes, std::uint32_t value) {
+inline void Put32(Bytes& bytes, std::uint32_t value)
+{
     Put16(bytes, value & 0xFFFF);
     Put16(bytes, value >> 16);
 }
 
-inline void PutText(Bytes& bytes, const char* text) {
+inline void PutText(Bytes& bytes, const char* text)
+{
     for (int i = 0; i < 4; ++i) {
         bytes.push_back(static_cast<std::uint8_t>(text[i]));
     }
 }
 
 inline void PutChunk(Bytes& bytes, const char* id, const Bytes& data,
-                     std::uint32_t claimedSize = 0xFFFFFFFFu) {
+                     std::uint32_t claimedSize = 0xFFFFFFFFu)
+{
     PutText(bytes, id);
     const auto size = static_cast<std::uint32_t>(data.size());
     Put32(bytes, claimedSize != 0xFFFFFFFFu ? claimedSize : size);
@@ -41,7 +45,8 @@ inline void PutChunk(Bytes& bytes, const char* id, const Bytes& data,
     }
 }
 
-inline Bytes Riff(const Bytes& body) {
+inline Bytes Riff(const Bytes& body)
+{
     Bytes file;
     PutText(file, "RIFF");
     Put32(file, static_cast<std::uint32_t>(body.size() + 4));
@@ -50,7 +55,8 @@ inline Bytes Riff(const Bytes& body) {
     return file;
 }
 
-inline Bytes PcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+inline Bytes PcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
+{
     Bytes format;
     const std::uint32_t blockAlign = channels * (bits / 8u);
     Put16(format, 1);
@@ -63,12 +69,13 @@ inline Bytes PcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t
 }
 
 // A WAVE_FORMAT_EXTENSIBLE record for PCM: 22 extra bytes.
-inline Bytes ExtensiblePcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+inline Bytes ExtensiblePcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
+{
     Bytes format = PcmFormat(channels, rate, bits);
     format[0] = 0xFE;  // tag 0xFFFE
     format[1] = 0xFF;
     Put16(format, 22);
-    Put16(format, bits);                 // valid bits per sample
+    Put16(format, bits);                   // valid bits per sample
     Put32(format, channels == 2 ? 3 : 4);  // front left and right, or front centre
     // KSDATAFORMAT_SUBTYPE_PCM {00000001-0000-0010-8000-00AA00389B71}
     const std::uint8_t subtype[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
@@ -78,7 +85,8 @@ inline Bytes ExtensiblePcmFormat(std::uint16_t channels, std::uint32_t rate, std
 }
 
 // 16-bit mono samples of a sine tone.
-inline Bytes Tone(std::uint32_t rate, double seconds, double frequency, double amplitude = 0.5) {
+inline Bytes Tone(std::uint32_t rate, double seconds, double frequency, double amplitude = 0.5)
+{
     const auto count = static_cast<std::size_t>(rate * seconds);
     Bytes samples;
     samples.reserve(count * 2);
@@ -89,7 +97,8 @@ inline Bytes Tone(std::uint32_t rate, double seconds, double frequency, double a
     return samples;
 }
 
-inline Bytes ToneWave(std::uint32_t rate, double seconds, double frequency) {
+inline Bytes ToneWave(std::uint32_t rate, double seconds, double frequency)
+{
     Bytes body;
     PutChunk(body, "fmt ", PcmFormat(1, rate, 16));
     PutChunk(body, "data", Tone(rate, seconds, frequency));
@@ -99,11 +108,12 @@ inline Bytes ToneWave(std::uint32_t rate, double seconds, double frequency) {
 // A file in the temporary folder, deleted again with the object.
 class TempWave {
 public:
-    TempWave(const std::wstring& name, const Bytes& bytes) {
+    TempWave(const std::wstring& name, const Bytes& bytes)
+    {
         wchar_t folder[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
-        path_ = std::wstring(folder) + L"pling_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                name;
+        path_ =
+            std::wstring(folder) + L"pling_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
         HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -125,13 +135,15 @@ private:
 // A hidden top-level window, as the program's main window is.
 class HiddenWindow {
 public:
-    HiddenWindow() {
+    HiddenWindow()
+    {
         window_ = CreateWindowExW(0, L"STATIC", L"Pling test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     HiddenWindow(const HiddenWindow&) = delete;
     HiddenWindow& operator=(const HiddenWindow&) = delete;
-    ~HiddenWindow() {
+    ~HiddenWindow()
+    {
         if (window_) {
             DestroyWindow(window_);
         }

@@ -19,7 +19,8 @@ namespace {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-const testing::Environment* const kGdiplus = testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+const testing::Environment* const kGdiplus =
+    testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
 struct Report {
     SkinErrorKind kind;
@@ -40,8 +41,8 @@ public:
 std::wstring Wide(const std::string& text)
 {
     std::wstring wide(text.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0],
-                                           static_cast<int>(wide.size()));
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           &wide[0], static_cast<int>(wide.size()));
     wide.resize(static_cast<size_t>(length));
     return wide;
 }
@@ -59,14 +60,18 @@ std::string Bmp24(int width, int height, const std::function<COLORREF(int, int)>
 }
 
 // A 32-bit PNG with alpha, encoded by GDI+.
-void WritePng(const std::string& path, int width, int height, const std::function<ARGB(int, int)>& pixel)
+void WritePng(const std::string& path, int width, int height,
+              const std::function<ARGB(int, int)>& pixel)
 {
     GpBitmap* bitmap = nullptr;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap),
+              Ok);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) GdipBitmapSetPixel(bitmap, x, y, pixel(x, y));
+        for (int x = 0; x < width; ++x)
+            GdipBitmapSetPixel(bitmap, x, y, pixel(x, y));
     }
-    const CLSID pngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    const CLSID pngEncoder = {
+        0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
     const GpStatus saved = GdipSaveImageToFile(bitmap, Wide(path).c_str(), &pngEncoder, nullptr);
     GdipDisposeImage(bitmap);
     ASSERT_EQ(saved, Ok) << path;
@@ -74,7 +79,8 @@ void WritePng(const std::string& path, int width, int height, const std::functio
 
 ARGB Argb(BYTE a, BYTE r, BYTE g, BYTE b)
 {
-    return (static_cast<ARGB>(a) << 24) | (static_cast<ARGB>(r) << 16) | (static_cast<ARGB>(g) << 8) | b;
+    return (static_cast<ARGB>(a) << 24) | (static_cast<ARGB>(r) << 16) |
+           (static_cast<ARGB>(g) << 8) | b;
 }
 
 // A program folder with a skin "Test" in it; each test writes its files.
@@ -85,18 +91,16 @@ protected:
         char temp[MAX_PATH] = {};
         GetTempPathA(MAX_PATH, temp);
         static int serial = 0;
-        programFolder_ = std::string(temp) + "kablam-skins-img-" + std::to_string(GetCurrentProcessId()) + "-" +
-                         std::to_string(++serial) + "\\";
+        programFolder_ = std::string(temp) + "kablam-skins-img-" +
+                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) +
+                         "\\";
         CreateDirectoryA(programFolder_.c_str(), nullptr);
         CreateDirectoryA((programFolder_ + "skin").c_str(), nullptr);
         skinFolder_ = programFolder_ + "skin\\Test\\";
         CreateDirectoryA(skinFolder_.c_str(), nullptr);
     }
 
-    ~SkinImagesTest() override
-    {
-        RemoveTree(programFolder_);
-    }
+    ~SkinImagesTest() override { RemoveTree(programFolder_); }
 
     static void RemoveTree(const std::string& folder)
     {
@@ -105,7 +109,8 @@ protected:
         if (search != INVALID_HANDLE_VALUE) {
             do {
                 const std::string name = entry.cFileName;
-                if (name == "." || name == "..") continue;
+                if (name == "." || name == "..")
+                    continue;
                 if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                     RemoveTree(folder + name + "\\");
                 } else {
@@ -122,8 +127,9 @@ protected:
     // A press phase of the given image keys and one step.
     void WriteSkin(const std::string& imageKeys, int count, const std::string& data = "")
     {
-        WriteConfig("[DATA]\r\nEnable_Down=1\r\n" + data + "[IMAGE_DOWN]\r\nNum=" + std::to_string(count) +
-                    "\r\n" + imageKeys + "[FRAME_DOWN]\r\nNum=1\r\n0=0,255,50,0,0\r\n");
+        WriteConfig("[DATA]\r\nEnable_Down=1\r\n" + data +
+                    "[IMAGE_DOWN]\r\nNum=" + std::to_string(count) + "\r\n" + imageKeys +
+                    "[FRAME_DOWN]\r\nNum=1\r\n0=0,255,50,0,0\r\n");
     }
 
     bool Load(RecordingHost& host, SkinEffect& effect, SkinPhase phase = kPress)
@@ -161,7 +167,8 @@ TEST_F(SkinImagesTest, ColourKeyedImagesKeepTheirSizeAndTopLeftKey)
     EXPECT_EQ(effect.Images[1]->Height(), 4);
     EXPECT_EQ(effect.Images[1]->KeyColour(), kKey);
     EXPECT_EQ(effect.Images[2]->KeyColour(), RGB(1, 2, 3));
-    EXPECT_EQ(GetObjectType(AsGdiImage(*effect.Images[0]).Bitmap()), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(GetObjectType(AsGdiImage(*effect.Images[0]).Bitmap()),
+              static_cast<DWORD>(OBJ_BITMAP));
 }
 
 TEST_F(SkinImagesTest, AnImageCanBeBlittedFromOneMemoryDCAfterAnother)
@@ -191,10 +198,11 @@ TEST_F(SkinImagesTest, AnImageCanBeBlittedFromOneMemoryDCAfterAnother)
 
 TEST_F(SkinImagesTest, AlphaImagesHoldTheFilePixelsAndTheSurfaceIsTheSizeOfTheFirst)
 {
-    const std::array<ARGB, 4> pixels = {Argb(255, 255, 0, 0), Argb(128, 255, 128, 0), Argb(0, 0, 0, 0),
-                                        Argb(255, 1, 2, 3)};
+    const std::array<ARGB, 4> pixels = {Argb(255, 255, 0, 0), Argb(128, 255, 128, 0),
+                                        Argb(0, 0, 0, 0), Argb(255, 1, 2, 3)};
     WriteBytes(skinFolder_ + "a.bmp", Bmp24(4, 2, KeyedPixel));
-    WritePng(skinFolder_ + "g0.png", 4, 2, [&](int x, int y) { return pixels[static_cast<size_t>((x + y) % 4)]; });
+    WritePng(skinFolder_ + "g0.png", 4, 2,
+             [&](int x, int y) { return pixels[static_cast<size_t>((x + y) % 4)]; });
     WritePng(skinFolder_ + "g1.png", 16, 8, [](int, int) { return Argb(255, 0, 0, 255); });
     WriteSkin("0=a.bmp\r\nAero0=g0.png\r\n1=a.bmp\r\nAero1=g1.png\r\n", 2, "Aero=1\r\n");
 
@@ -277,7 +285,8 @@ TEST_F(SkinImagesTest, FilesThatAreMissingOrCannotBeDecodedAreReportedWithTheirP
     };
     const Case cases[] = {
         {"0=none.bmp\r\n", SkinErrorKind::kFileNotFound, skinFolder_ + "none.bmp\n[IMAGE_DOWN] 0"},
-        {"0=folder.bmp\r\n", SkinErrorKind::kFileNotFound, skinFolder_ + "folder.bmp\n[IMAGE_DOWN] 0"},
+        {"0=folder.bmp\r\n", SkinErrorKind::kFileNotFound,
+         skinFolder_ + "folder.bmp\n[IMAGE_DOWN] 0"},
         {"0=\r\n", SkinErrorKind::kFileNotFound, skinFolder_ + "\n[IMAGE_DOWN] 0"},
         {"0=bad.bmp\r\n", SkinErrorKind::kFailedToOpen, skinFolder_ + "bad.bmp"},
         {"0=a.bmp\r\nAero0=bad.png\r\n", SkinErrorKind::kFailedToOpen, skinFolder_ + "bad.png"},
@@ -303,7 +312,8 @@ TEST_F(SkinImagesTest, FilesThatAreMissingOrCannotBeDecodedAreReportedWithTheirP
 TEST_F(SkinImagesTest, ConfigInUtf16IsReadThroughTheCodePage)
 {
     WriteBytes(skinFolder_ + "a.bmp", Bmp24(2, 2, KeyedPixel));
-    const std::string text = "[DATA]\r\nEnable_Up=1\r\n[IMAGE_UP]\r\nNum=1\r\n0=a.bmp\r\n[FRAME_UP]\r\nNum=1\r\n0=0 9 9 0 0\r\n";
+    const std::string text =
+        "[DATA]\r\nEnable_Up=1\r\n[IMAGE_UP]\r\nNum=1\r\n0=a.bmp\r\n[FRAME_UP]\r\nNum=1\r\n0=0 9 9 0 0\r\n";
     std::string bytes = "\xFF\xFE";
     for (const char c : text) {
         bytes += c;
@@ -325,7 +335,8 @@ TEST_F(SkinImagesTest, FourRecordsOf2048ImagesLoadAndFreeAgain)
     std::string text = "[DATA]\r\nEnable_Down=1\r\nEnable_Up=1\r\n";
     for (const char* suffix : {"_DOWN", "_UP"}) {
         text += std::string("[IMAGE") + suffix + "]\r\nNum=2048\r\n";
-        for (int i = 0; i < 2048; ++i) text += std::to_string(i) + "=dot.bmp\r\n";
+        for (int i = 0; i < 2048; ++i)
+            text += std::to_string(i) + "=dot.bmp\r\n";
         text += std::string("[FRAME") + suffix + "]\r\nNum=1\r\n0=0,255,50,0,0\r\n";
     }
     WriteConfig(text);
@@ -334,16 +345,20 @@ TEST_F(SkinImagesTest, FourRecordsOf2048ImagesLoadAndFreeAgain)
     for (int round = 0; round < 3; ++round) {
         std::array<SkinEffect, 4> records;
         for (size_t r = 0; r < records.size(); ++r) {
-            ASSERT_TRUE(Load(host, records[r], r % 2 == 0 ? kPress : kRelease)) << "round " << round << " record " << r;
+            ASSERT_TRUE(Load(host, records[r], r % 2 == 0 ? kPress : kRelease))
+                << "round " << round << " record " << r;
             ASSERT_EQ(records[r].Images.size(), 2048u);
         }
         std::vector<HBITMAP> bitmaps;
         for (const SkinEffect& record : records) {
-            for (const auto& image : record.Images) bitmaps.push_back(AsGdiImage(*image).Bitmap());
+            for (const auto& image : record.Images)
+                bitmaps.push_back(AsGdiImage(*image).Bitmap());
         }
-        for (SkinEffect& record : records) ReleaseSkinEffect(record);
+        for (SkinEffect& record : records)
+            ReleaseSkinEffect(record);
         size_t alive = 0;
-        for (const HBITMAP bitmap : bitmaps) alive += GetObjectType(bitmap) != 0 ? 1 : 0;
+        for (const HBITMAP bitmap : bitmaps)
+            alive += GetObjectType(bitmap) != 0 ? 1 : 0;
         EXPECT_EQ(alive, 0u) << "round " << round;
     }
     EXPECT_TRUE(host.reports.empty());

@@ -53,14 +53,16 @@ std::string Folder()
 {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
-    std::string folder = std::string(temp) + "kablam-skins-ini-" + std::to_string(GetCurrentProcessId()) + "\\";
+    std::string folder =
+        std::string(temp) + "kablam-skins-ini-" + std::to_string(GetCurrentProcessId()) + "\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -86,7 +88,8 @@ const char kMissing[] = "\x01missing";
 std::string SystemRead(const std::string& path, const std::string& section, const std::string& key)
 {
     std::vector<char> buffer(2048, '\0');
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), kMissing, buffer.data(), 2048, path.c_str());
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), kMissing, buffer.data(), 2048,
+                             path.c_str());
     return std::string(buffer.data());
 }
 
@@ -99,8 +102,10 @@ std::string OwnRead(const IniDocument& ini, const std::string& section, const st
 std::string Cased(std::string text, bool upper)
 {
     for (char& c : text) {
-        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (upper && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (!upper && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
 }
@@ -117,21 +122,26 @@ TEST_P(SkinsIniAgreement, EveryKeyReadsAsTheSystemReadsIt)
 
     // Names each reader knows of.
     std::set<std::string> sections;
-    for (const std::string& name : ini.SectionNames()) sections.insert(name);
+    for (const std::string& name : ini.SectionNames())
+        sections.insert(name);
     std::vector<char> buffer(1 << 16, '\0');
-    DWORD length = GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
-    for (const std::string& name : SplitNulList(buffer, length)) sections.insert(name);
+    DWORD length = GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                  path.c_str());
+    for (const std::string& name : SplitNulList(buffer, length))
+        sections.insert(name);
     sections.insert("DATA");
     sections.insert("NoSuchSection");
 
     std::set<std::pair<std::string, std::string>> queries;
     for (const std::string& section : sections) {
         std::set<std::string> keys = {"Name", "NoSuchKey", ""};
-        for (const std::string& key : ini.KeyNames(section)) keys.insert(key);
+        for (const std::string& key : ini.KeyNames(section))
+            keys.insert(key);
         std::fill(buffer.begin(), buffer.end(), '\0');
         length = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(),
                                           static_cast<DWORD>(buffer.size()), path.c_str());
-        for (const std::string& key : SplitNulList(buffer, length)) keys.insert(key);
+        for (const std::string& key : SplitNulList(buffer, length))
+            keys.insert(key);
         for (const std::string& key : keys) {
             for (const bool upper : {false, true}) {
                 queries.emplace(section, key);
@@ -151,6 +161,7 @@ TEST_P(SkinsIniAgreement, EveryKeyReadsAsTheSystemReadsIt)
     DeleteFileA(path.c_str());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(OddFiles, SkinsIniAgreement, testing::Values(
     IniFileCase{"CrLf", "[DATA]\r\nName=Bomb\r\nForL=1\r\nForR=0\r\n"},
     IniFileCase{"LfOnly", "[DATA]\nName=Bomb\nForL=1\n"},
@@ -184,5 +195,6 @@ INSTANTIATE_TEST_SUITE_P(OddFiles, SkinsIniAgreement, testing::Values(
     IniFileCase{"SkinLike", "[DATA]\r\nName=Bomb\r\nForL=1\r\nForR=1\r\nEnable_Down=1\r\nEnable_Up=1\r\n"
                             "[IMAGE_DOWN]\r\nNum=2\r\n0=bomb0.bmp\r\n1=bomb1.bmp\r\n"
                             "[FRAME_DOWN]\r\nNum=2\r\n0=0,255,50,0,0\r\n1=1 , 128 , 30 , -4 , 7\r\nRange0=\"50,190,30\"\r\n"}));
+// clang-format on
 
 }  // namespace

@@ -26,7 +26,8 @@ namespace {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-const testing::Environment* const kGdiplus = testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+const testing::Environment* const kGdiplus =
+    testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
 // The largest image side that still makes sense for an effect drawn at the
 // cursor of a small screen, before the user's image size applies.
@@ -50,7 +51,8 @@ public:
     {
         std::string text;
         for (const Report& report : reports)
-            text += "kind " + std::to_string(static_cast<int>(report.kind)) + ": " + report.detail + "\n";
+            text += "kind " + std::to_string(static_cast<int>(report.kind)) + ": " + report.detail +
+                    "\n";
         return text;
     }
     std::vector<Report> reports;
@@ -95,7 +97,8 @@ protected:
     // Loads one phase; true when it loaded without a report.
     bool Load(SkinPhase phase, SkinEffect& effect)
     {
-        return LoadSkinEffect(host_, ProgramFolder(), GetParam(), phase, &effect) && host_.reports.empty();
+        return LoadSkinEffect(host_, ProgramFolder(), GetParam(), phase, &effect) &&
+               host_.reports.empty();
     }
 
     IniDocument Config()
@@ -140,7 +143,8 @@ TEST_P(ShippedSkin, BothPhasesLoadWithEveryImageAndSound)
         for (size_t i = 0; i < effect.Images.size(); ++i) {
             ASSERT_NE(effect.Images[i], nullptr) << "image " << i;
             const GdiSkinImage& image = AsGdiImage(*effect.Images[i]);
-            EXPECT_EQ(GetObjectType(image.Bitmap()), static_cast<DWORD>(OBJ_BITMAP)) << "image " << i;
+            EXPECT_EQ(GetObjectType(image.Bitmap()), static_cast<DWORD>(OBJ_BITMAP))
+                << "image " << i;
             EXPECT_GE(image.Width(), 1) << "image " << i;
             EXPECT_GE(image.Height(), 1) << "image " << i;
             EXPECT_LE(image.Width() * effect.iImageScale / 100, kMaxShownSide) << "image " << i;
@@ -170,14 +174,17 @@ TEST_P(ShippedSkin, BothPhasesLoadWithEveryImageAndSound)
             std::string bytes;
             ASSERT_TRUE(host_.ReadFileBytes(effect.WavPath, bytes)) << effect.WavPath;
             pling::CWaveReader reader;
-            ASSERT_EQ(reader.Open(std::make_unique<pling::MemoryStream>(bytes.data(), bytes.size())), pling::kOk)
+            ASSERT_EQ(
+                reader.Open(std::make_unique<pling::MemoryStream>(bytes.data(), bytes.size())),
+                pling::kOk)
                 << effect.WavPath;
             ASSERT_NE(reader.Format(), nullptr);
             EXPECT_EQ(reader.Format()->Tag(), pling::kFormatTagPcm) << effect.WavPath;
             EXPECT_GT(reader.DataSize(), 0u) << effect.WavPath;
         }
     }
-    EXPECT_TRUE(phases[kPress].iEnable != 0 || phases[kRelease].iEnable != 0) << "a skin that does nothing";
+    EXPECT_TRUE(phases[kPress].iEnable != 0 || phases[kRelease].iEnable != 0)
+        << "a skin that does nothing";
 
     EXPECT_TRUE(ApplyPhasePairing(host_, &phases[kPress], &phases[kRelease])) << host_.Reports();
     EXPECT_TRUE(host_.reports.empty()) << host_.Reports();

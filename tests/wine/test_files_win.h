@@ -72,4 +72,4 @@ inline bool WriteFileBytes(const std::string& path, const std::string& bytes)
     return ok && written == bytes.size();
 }
 
-} // namespace test_files
+}  // namespace test_files

@@ -36,8 +36,8 @@ struct Item {
 };
 
 struct Result {
-    LONG done;       // set last, once every item is written
-    LONG complete;   // 0 when the tree did not fit (too deep or too many)
+    LONG done;      // set last, once every item is written
+    LONG complete;  // 0 when the tree did not fit (too deep or too many)
     LONG count;
     Item items[kMaxItems];
 };

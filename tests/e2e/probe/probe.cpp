@@ -74,8 +74,10 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 class UniqueHandle {
 public:
     explicit UniqueHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~UniqueHandle() {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    ~UniqueHandle()
+    {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
     }
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
@@ -89,8 +91,10 @@ private:
 class UniqueDesktop {
 public:
     explicit UniqueDesktop(HDESK desktop) : desktop_(desktop) {}
-    ~UniqueDesktop() {
-        if (desktop_ != nullptr) CloseDesktop(desktop_);
+    ~UniqueDesktop()
+    {
+        if (desktop_ != nullptr)
+            CloseDesktop(desktop_);
     }
     UniqueDesktop(const UniqueDesktop&) = delete;
     UniqueDesktop& operator=(const UniqueDesktop&) = delete;
@@ -103,8 +107,10 @@ private:
 class MemoryDC {
 public:
     MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
-    ~MemoryDC() {
-        if (dc_ != nullptr) DeleteDC(dc_);
+    ~MemoryDC()
+    {
+        if (dc_ != nullptr)
+            DeleteDC(dc_);
     }
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
@@ -117,8 +123,10 @@ private:
 class GdiObject {
 public:
     explicit GdiObject(HGDIOBJ object) : object_(object) {}
-    ~GdiObject() {
-        if (object_ != nullptr) DeleteObject(object_);
+    ~GdiObject()
+    {
+        if (object_ != nullptr)
+            DeleteObject(object_);
     }
     GdiObject(const GdiObject&) = delete;
     GdiObject& operator=(const GdiObject&) = delete;
@@ -143,22 +151,34 @@ private:
 
 // --- Output ----------------------------------------------------------------
 
-std::string Escape(const std::string& text) {
+std::string Escape(const std::string& text)
+{
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
 }
 
-std::string Format(const char* format, ...) {
+std::string Format(const char* format, ...)
+{
     char buffer[512];
     va_list args;
     va_start(args, format);
@@ -167,11 +187,13 @@ std::string Format(const char* format, ...) {
     return buffer;
 }
 
-std::string HandleText(const void* handle) {
+std::string HandleText(const void* handle)
+{
     return Format("0x%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(handle)));
 }
 
-std::string RectText(const RECT& rect) {
+std::string RectText(const RECT& rect)
+{
     return Format("%ld,%ld,%ld,%ld", rect.left, rect.top, rect.right, rect.bottom);
 }
 
@@ -180,7 +202,8 @@ std::string RectText(const RECT& rect) {
 class Record {
 public:
     explicit Record(const char* kind) : line_(kind) {}
-    Record& Add(const char* key, const std::string& value) {
+    Record& Add(const char* key, const std::string& value)
+    {
         line_ += '\t';
         line_ += key;
         line_ += '=';
@@ -190,7 +213,8 @@ public:
     Record& Add(const char* key, long value) { return Add(key, std::to_string(value)); }
     Record& Add(const char* key, unsigned long value) { return Add(key, std::to_string(value)); }
     Record& Add(const char* key, int value) { return Add(key, static_cast<long>(value)); }
-    void Print() const {
+    void Print() const
+    {
         std::fputs(line_.c_str(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -200,33 +224,40 @@ private:
     std::string line_;
 };
 
-void Fail(const char* what) {
+void Fail(const char* what)
+{
     Record("error").Add("what", what).Add("code", GetLastError()).Print();
 }
 
 // --- Arguments -------------------------------------------------------------
 
-bool ParseNumber(const char* text, long long& value) {
-    if (text == nullptr || *text == '\0') return false;
+bool ParseNumber(const char* text, long long& value)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
     char* end = nullptr;
     value = std::strtoll(text, &end, 0);
     return end != nullptr && *end == '\0';
 }
 
-bool ParseWindow(const char* text, HWND& window) {
+bool ParseWindow(const char* text, HWND& window)
+{
     long long value = 0;
-    if (!ParseNumber(text, value)) return false;
+    if (!ParseNumber(text, value))
+        return false;
     window = reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
     return true;
 }
 
-std::string WindowClass(HWND window) {
+std::string WindowClass(HWND window)
+{
     char name[256] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
 }
 
-std::string WindowText(HWND window) {
+std::string WindowText(HWND window)
+{
     // WM_GETTEXT through SendMessageTimeout: a hung window must not hang us.
     char text[4096] = {};
     DWORD_PTR copied = 0;
@@ -237,7 +268,8 @@ std::string WindowText(HWND window) {
     return text;
 }
 
-DWORD WindowProcess(HWND window) {
+DWORD WindowProcess(HWND window)
+{
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     return pid;
@@ -247,11 +279,17 @@ DWORD WindowProcess(HWND window) {
 
 // Attaches this thread to the named desktop, so that EnumWindows and
 // GetDesktopWindow see that desktop's windows.
-bool EnterDesktop(const std::string& name) {
-    if (name.empty()) return true;
+bool EnterDesktop(const std::string& name)
+{
+    if (name.empty())
+        return true;
     HDESK desktop = OpenDesktopA(name.c_str(), 0, FALSE, GENERIC_ALL);
     if (desktop == nullptr) {
-        Record("error").Add("what", "OpenDesktop").Add("desktop", name).Add("code", GetLastError()).Print();
+        Record("error")
+            .Add("what", "OpenDesktop")
+            .Add("desktop", name)
+            .Add("code", GetLastError())
+            .Print();
         return false;
     }
     // The thread keeps using the desktop until it ends, so the handle stays open.
@@ -263,7 +301,8 @@ bool EnterDesktop(const std::string& name) {
     return true;
 }
 
-std::string HoldEventName(const std::string& desktop) {
+std::string HoldEventName(const std::string& desktop)
+{
     return "KablamProbeHold_" + desktop;
 }
 
@@ -271,16 +310,18 @@ std::string HoldEventName(const std::string& desktop) {
 // the default desktop: Wine runs a desktop's explorer only while some
 // program there has a window, and without that explorer every new virtual
 // desktop takes about ten seconds to open and to close.
-int CommandHold(const std::string& desktop, int argc, char** argv) {
+int CommandHold(const std::string& desktop, int argc, char** argv)
+{
     long long seconds = 3600;
-    if (argc > 0 && !ParseNumber(argv[0], seconds)) return kExitUsage;
+    if (argc > 0 && !ParseNumber(argv[0], seconds))
+        return kExitUsage;
     UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, HoldEventName(desktop).c_str()));
     if (!event.Valid()) {
         Fail("CreateEvent");
         return kExitFailed;
     }
-    HWND window = CreateWindowExA(0, "STATIC", "KablamProbeHold", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, "STATIC", "KablamProbeHold", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     Record("holding").Add("desktop", desktop).Print();
 
     // Messages are pumped meanwhile: a window that never answers would stall
@@ -296,16 +337,20 @@ int CommandHold(const std::string& desktop, int argc, char** argv) {
             released = true;
             break;
         }
-        if (result != WAIT_OBJECT_0 + 1) break;  // time is up
+        if (result != WAIT_OBJECT_0 + 1)
+            break;  // time is up
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
     }
-    if (window != nullptr) DestroyWindow(window);
+    if (window != nullptr)
+        DestroyWindow(window);
     Record("held").Add("released", released ? 1 : 0).Print();
     return kExitOk;
 }
 
-int CommandRelease(const std::string& desktop) {
+int CommandRelease(const std::string& desktop)
+{
     UniqueHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, HoldEventName(desktop).c_str()));
     if (!event.Valid()) {
         Fail("OpenEvent");
@@ -316,47 +361,61 @@ int CommandRelease(const std::string& desktop) {
     return kExitOk;
 }
 
-int CommandDesktop(const std::string& desktop) {
+int CommandDesktop(const std::string& desktop)
+{
     RECT rect = {};
     GetWindowRect(GetDesktopWindow(), &rect);
     char name[256] = {};
     DWORD needed = 0;
-    GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name, &needed);
-    Record("desktop").Add("name", name).Add("requested", desktop).Add("rect", RectText(rect)).Print();
+    GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name,
+                              &needed);
+    Record("desktop")
+        .Add("name", name)
+        .Add("requested", desktop)
+        .Add("rect", RectText(rect))
+        .Print();
     return kExitOk;
 }
 
 // --- Windows and message boxes ---------------------------------------------
 
-BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
+{
     reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
     return TRUE;
 }
 
-std::vector<HWND> TopLevelWindows() {
+std::vector<HWND> TopLevelWindows()
+{
     std::vector<HWND> windows;
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
     return windows;
 }
 
-std::vector<HWND> ChildWindows(HWND parent) {
+std::vector<HWND> ChildWindows(HWND parent)
+{
     std::vector<HWND> children;
     EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
     return children;
 }
 
-bool ParsePidFilter(int argc, char** argv, DWORD& pid) {
+bool ParsePidFilter(int argc, char** argv, DWORD& pid)
+{
     pid = 0;
-    if (argc == 0) return true;
+    if (argc == 0)
+        return true;
     long long value = 0;
-    if (argc != 2 || std::strcmp(argv[0], "--pid") != 0 || !ParseNumber(argv[1], value)) return false;
+    if (argc != 2 || std::strcmp(argv[0], "--pid") != 0 || !ParseNumber(argv[1], value))
+        return false;
     pid = static_cast<DWORD>(value);
     return true;
 }
 
-int CommandWindows(int argc, char** argv) {
+int CommandWindows(int argc, char** argv)
+{
     DWORD pidFilter = 0;
-    if (!ParsePidFilter(argc, argv, pidFilter)) return kExitUsage;
+    if (!ParsePidFilter(argc, argv, pidFilter))
+        return kExitUsage;
     for (HWND window : TopLevelWindows()) {
         DWORD tid = 0;
         const DWORD pid = [&] {
@@ -364,7 +423,8 @@ int CommandWindows(int argc, char** argv) {
             tid = GetWindowThreadProcessId(window, &p);
             return p;
         }();
-        if (pidFilter != 0 && pid != pidFilter) continue;
+        if (pidFilter != 0 && pid != pidFilter)
+            continue;
 
         RECT rect = {};
         GetWindowRect(window, &rect);
@@ -383,7 +443,8 @@ int CommandWindows(int argc, char** argv) {
             .Add("visible", IsWindowVisible(window) ? 1 : 0)
             .Add("rect", RectText(rect))
             .Add("client", RectText(client))
-            .Add("style", Format("0x%08lX", static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE))))
+            .Add("style",
+                 Format("0x%08lX", static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE))))
             .Add("exstyle", Format("0x%08lX", static_cast<unsigned long>(exStyle)))
             .Add("pid", static_cast<unsigned long>(pid))
             .Add("tid", static_cast<unsigned long>(tid))
@@ -391,7 +452,8 @@ int CommandWindows(int argc, char** argv) {
         COLORREF key = 0;
         BYTE alpha = 0;
         DWORD flags = 0;
-        if ((exStyle & WS_EX_LAYERED) != 0 && GetLayeredWindowAttributes(window, &key, &alpha, &flags)) {
+        if ((exStyle & WS_EX_LAYERED) != 0 &&
+            GetLayeredWindowAttributes(window, &key, &alpha, &flags)) {
             record.Add("lwa_key", Format("0x%06lX", static_cast<unsigned long>(key)))
                 .Add("lwa_alpha", static_cast<int>(alpha))
                 .Add("lwa_flags", static_cast<unsigned long>(flags));
@@ -404,21 +466,24 @@ int CommandWindows(int argc, char** argv) {
 // Which system icon a message box shows. Icon handles of another process
 // cannot be drawn here, so the icon control's pixels are read off the screen
 // and compared with each system icon drawn on the same background.
-std::string IconKind(HWND box) {
+std::string IconKind(HWND box)
+{
     HWND iconControl = nullptr;
     for (HWND child : ChildWindows(box)) {
-        if (WindowClass(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-            IsWindowVisible(child)) {
+        if (WindowClass(child) == "Static" &&
+            (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
             iconControl = child;
             break;
         }
     }
-    if (iconControl == nullptr) return "none";
+    if (iconControl == nullptr)
+        return "none";
     RECT rect = {};
     GetWindowRect(iconControl, &rect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0) return "none";
+    if (width <= 0 || height <= 0)
+        return "none";
 
     HDC screen = GetDC(nullptr);
     MemoryDC shownDC, drawnDC;
@@ -451,11 +516,13 @@ std::string IconKind(HWND box) {
         RECT all = {0, 0, width, height};
         FillRect(drawnDC.Get(), &all, brush);
         DeleteObject(brush);
-        DrawIconEx(drawnDC.Get(), 0, 0, LoadIconA(nullptr, k.id), 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+        DrawIconEx(drawnDC.Get(), 0, 0, LoadIconA(nullptr, k.id), 0, 0, 0, nullptr,
+                   DI_NORMAL | DI_DEFAULTSIZE);
         int matches = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if (GetPixel(shownDC.Get(), x, y) == GetPixel(drawnDC.Get(), x, y)) ++matches;
+                if (GetPixel(shownDC.Get(), x, y) == GetPixel(drawnDC.Get(), x, y))
+                    ++matches;
         if (matches > bestMatches) {
             bestMatches = matches;
             best = k.name;
@@ -465,22 +532,29 @@ std::string IconKind(HWND box) {
     return bestMatches * 10 >= width * height * 9 ? best : "other";
 }
 
-bool IsMessageBox(HWND window) {
+bool IsMessageBox(HWND window)
+{
     return WindowClass(window) == "#32770";
 }
 
-int CommandBoxes(int argc, char** argv) {
+int CommandBoxes(int argc, char** argv)
+{
     DWORD pidFilter = 0;
-    if (!ParsePidFilter(argc, argv, pidFilter)) return kExitUsage;
+    if (!ParsePidFilter(argc, argv, pidFilter))
+        return kExitUsage;
     for (HWND window : TopLevelWindows()) {
-        if (!IsMessageBox(window)) continue;
+        if (!IsMessageBox(window))
+            continue;
         const DWORD pid = WindowProcess(window);
-        if (pidFilter != 0 && pid != pidFilter) continue;
+        if (pidFilter != 0 && pid != pidFilter)
+            continue;
 
         std::string buttons;
         for (HWND child : ChildWindows(window)) {
-            if (WindowClass(child) != "Button" || !IsWindowVisible(child)) continue;
-            if (!buttons.empty()) buttons += ',';
+            if (WindowClass(child) != "Button" || !IsWindowVisible(child))
+                continue;
+            if (!buttons.empty())
+                buttons += ',';
             buttons += std::to_string(GetDlgCtrlID(child));
         }
         HWND text = GetDlgItem(window, kMessageBoxTextId);
@@ -498,10 +572,12 @@ int CommandBoxes(int argc, char** argv) {
     return kExitOk;
 }
 
-int CommandPress(int argc, char** argv) {
+int CommandPress(int argc, char** argv)
+{
     HWND box = nullptr;
     long long id = IDOK;
-    if (argc < 1 || argc > 2 || !ParseWindow(argv[0], box) || (argc == 2 && !ParseNumber(argv[1], id))) {
+    if (argc < 1 || argc > 2 || !ParseWindow(argv[0], box) ||
+        (argc == 2 && !ParseNumber(argv[1], id))) {
         return kExitUsage;
     }
     HWND button = GetDlgItem(box, static_cast<int>(id));
@@ -517,11 +593,13 @@ int CommandPress(int argc, char** argv) {
     return kExitOk;
 }
 
-int CommandPost(int argc, char** argv) {
+int CommandPost(int argc, char** argv)
+{
     HWND window = nullptr;
     long long message = 0, wParam = 0, lParam = 0;
     if (argc < 2 || argc > 4 || !ParseWindow(argv[0], window) || !ParseNumber(argv[1], message) ||
-        (argc > 2 && !ParseNumber(argv[2], wParam)) || (argc > 3 && !ParseNumber(argv[3], lParam))) {
+        (argc > 2 && !ParseNumber(argv[2], wParam)) ||
+        (argc > 3 && !ParseNumber(argv[3], lParam))) {
         return kExitUsage;
     }
     if (!PostMessageA(window, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
@@ -529,15 +607,20 @@ int CommandPost(int argc, char** argv) {
         Fail("PostMessage");
         return kExitFailed;
     }
-    Record("posted").Add("hwnd", HandleText(window)).Add("message", static_cast<long>(message)).Print();
+    Record("posted")
+        .Add("hwnd", HandleText(window))
+        .Add("message", static_cast<long>(message))
+        .Print();
     return kExitOk;
 }
 
 // --- Processes -------------------------------------------------------------
 
 // Quotes one argument the way the C runtime splits a command line.
-std::string QuoteArgument(const std::string& argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+std::string QuoteArgument(const std::string& argument)
+{
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
+        return argument;
     std::string quoted = "\"";
     size_t backslashes = 0;
     for (char c : argument) {
@@ -556,7 +639,8 @@ std::string QuoteArgument(const std::string& argument) {
 }
 
 // Waits for the process and prints `exit` (with its code) or `running`.
-void ReportWait(HANDLE process, DWORD pid, DWORD milliseconds, DWORD startTick) {
+void ReportWait(HANDLE process, DWORD pid, DWORD milliseconds, DWORD startTick)
+{
     const DWORD result = WaitForSingleObject(process, milliseconds);
     const unsigned long elapsed = GetTickCount() - startTick;
     if (result == WAIT_OBJECT_0) {
@@ -572,18 +656,22 @@ void ReportWait(HANDLE process, DWORD pid, DWORD milliseconds, DWORD startTick) 
     }
 }
 
-int CommandStart(const std::string& desktop, int argc, char** argv) {
+int CommandStart(const std::string& desktop, int argc, char** argv)
+{
     long long waitMs = -1;
     if (argc >= 2 && std::strcmp(argv[0], "--wait") == 0) {
-        if (!ParseNumber(argv[1], waitMs) || waitMs < 0) return kExitUsage;
+        if (!ParseNumber(argv[1], waitMs) || waitMs < 0)
+            return kExitUsage;
         argc -= 2;
         argv += 2;
     }
-    if (argc < 1) return kExitUsage;
+    if (argc < 1)
+        return kExitUsage;
 
     std::string commandLine;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0) commandLine += ' ';
+        if (i > 0)
+            commandLine += ' ';
         commandLine += QuoteArgument(argv[i]);
     }
     // The program's own folder as working folder, as Explorer would start it.
@@ -598,7 +686,8 @@ int CommandStart(const std::string& desktop, int argc, char** argv) {
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (!desktop.empty()) startup.lpDesktop = desktopName.data();
+    if (!desktop.empty())
+        startup.lpDesktop = desktopName.data();
     // No standard handles: Wine would otherwise hand the program the probe's
     // own output, and whoever reads that to its end would wait for the
     // program too.
@@ -616,11 +705,13 @@ int CommandStart(const std::string& desktop, int argc, char** argv) {
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
     Record("started").Add("pid", static_cast<unsigned long>(info.dwProcessId)).Print();
-    if (waitMs >= 0) ReportWait(process.Get(), info.dwProcessId, static_cast<DWORD>(waitMs), startTick);
+    if (waitMs >= 0)
+        ReportWait(process.Get(), info.dwProcessId, static_cast<DWORD>(waitMs), startTick);
     return kExitOk;
 }
 
-int CommandWait(int argc, char** argv) {
+int CommandWait(int argc, char** argv)
+{
     long long pid = 0, waitMs = 0;
     if (argc != 2 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[1], waitMs) || waitMs < 0) {
         return kExitUsage;
@@ -642,36 +733,47 @@ struct ProcessEntry {
     std::string exe;
 };
 
-std::vector<ProcessEntry> Processes() {
+std::vector<ProcessEntry> Processes()
+{
     std::vector<ProcessEntry> entries;
     UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.Valid()) return entries;
+    if (!snapshot.Valid())
+        return entries;
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry)) {
+    for (BOOL more = Process32First(snapshot.Get(), &entry); more;
+         more = Process32Next(snapshot.Get(), &entry)) {
         entries.push_back({entry.th32ProcessID, entry.szExeFile});
     }
     return entries;
 }
 
-int CommandProcesses() {
+int CommandProcesses()
+{
     for (const ProcessEntry& entry : Processes()) {
-        Record("process").Add("pid", static_cast<unsigned long>(entry.pid)).Add("exe", entry.exe).Print();
+        Record("process")
+            .Add("pid", static_cast<unsigned long>(entry.pid))
+            .Add("exe", entry.exe)
+            .Print();
     }
     return kExitOk;
 }
 
-bool Terminate(DWORD pid) {
+bool Terminate(DWORD pid)
+{
     UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
-    if (!process.Valid() || !TerminateProcess(process.Get(), 1)) return false;
+    if (!process.Valid() || !TerminateProcess(process.Get(), 1))
+        return false;
     WaitForSingleObject(process.Get(), 5000);
     return true;
 }
 
-int CommandKill(int argc, char** argv) {
+int CommandKill(int argc, char** argv)
+{
     if (argc == 2 && std::strcmp(argv[0], "--name") == 0) {
         for (const ProcessEntry& entry : Processes()) {
-            if (lstrcmpiA(entry.exe.c_str(), argv[1]) != 0 || entry.pid == GetCurrentProcessId()) continue;
+            if (lstrcmpiA(entry.exe.c_str(), argv[1]) != 0 || entry.pid == GetCurrentProcessId())
+                continue;
             const bool killed = Terminate(entry.pid);
             Record(killed ? "killed" : "error")
                 .Add("pid", static_cast<unsigned long>(entry.pid))
@@ -681,7 +783,8 @@ int CommandKill(int argc, char** argv) {
         return kExitOk;
     }
     long long pid = 0;
-    if (argc != 1 || !ParseNumber(argv[0], pid)) return kExitUsage;
+    if (argc != 1 || !ParseNumber(argv[0], pid))
+        return kExitUsage;
     if (!Terminate(static_cast<DWORD>(pid))) {
         Record("gone").Add("pid", static_cast<long>(pid)).Print();
         return kExitOk;
@@ -690,7 +793,8 @@ int CommandKill(int argc, char** argv) {
     return kExitOk;
 }
 
-int CommandCursor() {
+int CommandCursor()
+{
     POINT point = {};
     if (!GetCursorPos(&point)) {
         Fail("GetCursorPos");
@@ -719,7 +823,8 @@ using GdipBitmapGetPixelFn = int(WINAPI*)(void*, int, int, DWORD*);
 // GetProcAddress gives a generic function pointer; it goes through void* to
 // become the typed one.
 template <typename Function>
-Function Proc(HMODULE module, const char* name) {
+Function Proc(HMODULE module, const char* name)
+{
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
@@ -730,8 +835,10 @@ struct GdiplusStartupInputRecord {
     BOOL suppressExternalCodecs;
 };
 
-void ReportBitmapFile(const std::string& path) {
-    HANDLE loaded = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+void ReportBitmapFile(const std::string& path)
+{
+    HANDLE loaded = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                               LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     if (loaded == nullptr) {
         Record("bitmap").Add("loaded", 0).Add("code", GetLastError()).Print();
         return;
@@ -753,7 +860,8 @@ void ReportBitmapFile(const std::string& path) {
         .Print();
 }
 
-void ReportGdiplusFile(const std::string& path) {
+void ReportGdiplusFile(const std::string& path)
+{
     HMODULE gdiplus = LoadLibraryA("gdiplus.dll");
     if (gdiplus == nullptr) {
         Record("gdiplus").Add("loaded", 0).Add("what", "LoadLibrary").Print();
@@ -779,7 +887,8 @@ void ReportGdiplusFile(const std::string& path) {
         return;
     }
     std::wstring widePath(path.size() + 1, L'\0');
-    const int wideLength = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &widePath[0], static_cast<int>(widePath.size()));
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &widePath[0],
+                                               static_cast<int>(widePath.size()));
     widePath.resize(wideLength > 0 ? static_cast<size_t>(wideLength - 1) : 0);
     void* image = nullptr;
     const int status = fromFile(widePath.c_str(), &image);
@@ -809,13 +918,16 @@ void ReportGdiplusFile(const std::string& path) {
 
 // Each file's records follow a "file" record naming it, so that one run
 // can report many files.
-int CommandImage(int argc, char** argv) {
-    if (argc < 1) return kExitUsage;
+int CommandImage(int argc, char** argv)
+{
+    if (argc < 1)
+        return kExitUsage;
     for (int i = 0; i < argc; ++i) {
         const std::string path = argv[i];
         Record("file").Add("path", path).Print();
         const size_t dot = path.find_last_of('.');
-        if (dot != std::string::npos && lstrcmpiA(path.c_str() + dot, ".bmp") == 0) ReportBitmapFile(path);
+        if (dot != std::string::npos && lstrcmpiA(path.c_str() + dot, ".bmp") == 0)
+            ReportBitmapFile(path);
         ReportGdiplusFile(path);
     }
     return kExitOk;
@@ -826,16 +938,19 @@ int CommandImage(int argc, char** argv) {
 // Kablam's icon id.
 constexpr UINT kDefaultTrayIconId = 718;
 
-bool ParseTrayIcon(int argc, char** argv, HWND& window, UINT& id) {
+bool ParseTrayIcon(int argc, char** argv, HWND& window, UINT& id)
+{
     long long value = kDefaultTrayIconId;
-    if (argc < 1 || argc > 2 || !ParseWindow(argv[0], window) || (argc == 2 && !ParseNumber(argv[1], value))) {
+    if (argc < 1 || argc > 2 || !ParseWindow(argv[0], window) ||
+        (argc == 2 && !ParseNumber(argv[1], value))) {
         return false;
     }
     id = static_cast<UINT>(value);
     return true;
 }
 
-NOTIFYICONDATAA TrayIconRecord(HWND window, UINT id) {
+NOTIFYICONDATAA TrayIconRecord(HWND window, UINT id)
+{
     NOTIFYICONDATAA data{};
     data.cbSize = sizeof data;
     data.hWnd = window;
@@ -845,15 +960,18 @@ NOTIFYICONDATAA TrayIconRecord(HWND window, UINT id) {
 
 // The shell answers a modify that changes nothing with success only for an
 // icon it has: that is the question "is it there?" without side effects.
-bool TrayIconPresent(HWND window, UINT id) {
+bool TrayIconPresent(HWND window, UINT id)
+{
     NOTIFYICONDATAA data = TrayIconRecord(window, id);
     return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
-int CommandTray(int argc, char** argv) {
+int CommandTray(int argc, char** argv)
+{
     HWND window = nullptr;
     UINT id = 0;
-    if (!ParseTrayIcon(argc, argv, window, id)) return kExitUsage;
+    if (!ParseTrayIcon(argc, argv, window, id))
+        return kExitUsage;
     Record("tray")
         .Add("hwnd", HandleText(window))
         .Add("id", static_cast<unsigned long>(id))
@@ -864,10 +982,12 @@ int CommandTray(int argc, char** argv) {
 
 // The shell keeps icons by window and id, whichever process asks: the probe
 // removes Kablam's icon as a shell that restarts would lose it.
-int CommandTrayDelete(int argc, char** argv) {
+int CommandTrayDelete(int argc, char** argv)
+{
     HWND window = nullptr;
     UINT id = 0;
-    if (!ParseTrayIcon(argc, argv, window, id)) return kExitUsage;
+    if (!ParseTrayIcon(argc, argv, window, id))
+        return kExitUsage;
     NOTIFYICONDATAA data = TrayIconRecord(window, id);
     const bool deleted = Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
     Record("tray-deleted")
@@ -880,15 +1000,20 @@ int CommandTrayDelete(int argc, char** argv) {
 }
 
 // What a starting shell broadcasts to every top-level window, sent to one.
-int CommandTaskbarCreated(int argc, char** argv) {
+int CommandTaskbarCreated(int argc, char** argv)
+{
     HWND window = nullptr;
-    if (argc != 1 || !ParseWindow(argv[0], window)) return kExitUsage;
+    if (argc != 1 || !ParseWindow(argv[0], window))
+        return kExitUsage;
     const UINT message = RegisterWindowMessageA("TaskbarCreated");
     if (message == 0 || !PostMessageA(window, message, 0, 0)) {
         Fail("PostMessage");
         return kExitFailed;
     }
-    Record("posted").Add("hwnd", HandleText(window)).Add("message", static_cast<unsigned long>(message)).Print();
+    Record("posted")
+        .Add("hwnd", HandleText(window))
+        .Add("message", static_cast<unsigned long>(message))
+        .Print();
     return kExitOk;
 }
 
@@ -897,8 +1022,10 @@ int CommandTaskbarCreated(int argc, char** argv) {
 class UniqueHook {
 public:
     explicit UniqueHook(HHOOK hook) : hook_(hook) {}
-    ~UniqueHook() {
-        if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    ~UniqueHook()
+    {
+        if (hook_ != nullptr)
+            UnhookWindowsHookEx(hook_);
     }
     UniqueHook(const UniqueHook&) = delete;
     UniqueHook& operator=(const UniqueHook&) = delete;
@@ -911,8 +1038,10 @@ private:
 class UniqueLibrary {
 public:
     explicit UniqueLibrary(HMODULE module) : module_(module) {}
-    ~UniqueLibrary() {
-        if (module_ != nullptr) FreeLibrary(module_);
+    ~UniqueLibrary()
+    {
+        if (module_ != nullptr)
+            FreeLibrary(module_);
     }
     UniqueLibrary(const UniqueLibrary&) = delete;
     UniqueLibrary& operator=(const UniqueLibrary&) = delete;
@@ -925,8 +1054,10 @@ private:
 class MappedView {
 public:
     explicit MappedView(void* view) : view_(view) {}
-    ~MappedView() {
-        if (view_ != nullptr) UnmapViewOfFile(view_);
+    ~MappedView()
+    {
+        if (view_ != nullptr)
+            UnmapViewOfFile(view_);
     }
     MappedView(const MappedView&) = delete;
     MappedView& operator=(const MappedView&) = delete;
@@ -936,7 +1067,8 @@ private:
     void* view_;
 };
 
-std::string ProbeFolder() {
+std::string ProbeFolder()
+{
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path, length < MAX_PATH ? length : 0);
@@ -944,10 +1076,12 @@ std::string ProbeFolder() {
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
 
-std::string ItemPath(const menu_reader::Item& item) {
+std::string ItemPath(const menu_reader::Item& item)
+{
     std::string path;
     for (int level = 0; level < item.depth && level < menu_reader::kMaxDepth; ++level) {
-        if (level > 0) path += '.';
+        if (level > 0)
+            path += '.';
         path += std::to_string(item.path[level]);
     }
     return path;
@@ -955,24 +1089,29 @@ std::string ItemPath(const menu_reader::Item& item) {
 
 // Reads the menu inside its owner (see MenuReader.h): a hook on the menu
 // window's thread copies the items into a mapping named after this process.
-int CommandMenu(int argc, char** argv) {
+int CommandMenu(int argc, char** argv)
+{
     HWND window = nullptr;
-    if (argc != 1 || !ParseWindow(argv[0], window)) return kExitUsage;
+    if (argc != 1 || !ParseWindow(argv[0], window))
+        return kExitUsage;
     DWORD_PTR menu = 0;
-    if (!SendMessageTimeoutA(window, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 5000, &menu) || menu == 0) {
+    if (!SendMessageTimeoutA(window, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 5000, &menu) ||
+        menu == 0) {
         Fail("MN_GETHMENU");
         return kExitFailed;
     }
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
 
-    const std::string mappingName = menu_reader::kMappingPrefix + std::to_string(GetCurrentProcessId());
+    const std::string mappingName =
+        menu_reader::kMappingPrefix + std::to_string(GetCurrentProcessId());
     UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                             sizeof(menu_reader::Result), mappingName.c_str()));
     if (!mapping.Valid()) {
         Fail("CreateFileMapping");
         return kExitFailed;
     }
-    MappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(menu_reader::Result)));
+    MappedView view(
+        MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(menu_reader::Result)));
     auto* result = static_cast<menu_reader::Result*>(view.Get());
     if (result == nullptr) {
         Fail("MapViewOfFile");
@@ -980,7 +1119,8 @@ int CommandMenu(int argc, char** argv) {
     }
 
     UniqueLibrary library(LoadLibraryA((ProbeFolder() + menu_reader::kDllName).c_str()));
-    const auto hookProc = library.Get() != nullptr ? Proc<HOOKPROC>(library.Get(), menu_reader::kHookName) : nullptr;
+    const auto hookProc =
+        library.Get() != nullptr ? Proc<HOOKPROC>(library.Get(), menu_reader::kHookName) : nullptr;
     if (hookProc == nullptr) {
         Fail("LoadLibrary");
         return kExitFailed;
@@ -994,7 +1134,8 @@ int CommandMenu(int argc, char** argv) {
         // Sent, not posted: the hook has run when the call returns.
         DWORD_PTR ignored = 0;
         SendMessageTimeoutA(window, RegisterWindowMessageA(menu_reader::kMessageName), menu,
-                            static_cast<LPARAM>(GetCurrentProcessId()), SMTO_ABORTIFHUNG, 5000, &ignored);
+                            static_cast<LPARAM>(GetCurrentProcessId()), SMTO_ABORTIFHUNG, 5000,
+                            &ignored);
     }
     if (InterlockedCompareExchange(&result->done, 0, 0) == 0) {
         Record("error").Add("what", "menu hook did not run").Print();
@@ -1032,10 +1173,13 @@ int CommandMenu(int argc, char** argv) {
 // --- Watching windows come and go ------------------------------------------
 
 // The visible windows of one class and process, with their rectangles.
-std::map<HWND, RECT> VisibleWindows(DWORD pid, const std::string& className) {
+std::map<HWND, RECT> VisibleWindows(DWORD pid, const std::string& className)
+{
     std::map<HWND, RECT> visible;
     for (HWND window : TopLevelWindows()) {
-        if (WindowProcess(window) != pid || !IsWindowVisible(window) || WindowClass(window) != className) continue;
+        if (WindowProcess(window) != pid || !IsWindowVisible(window) ||
+            WindowClass(window) != className)
+            continue;
         RECT rect = {};
         GetWindowRect(window, &rect);
         visible[window] = rect;
@@ -1046,9 +1190,11 @@ std::map<HWND, RECT> VisibleWindows(DWORD pid, const std::string& className) {
 // Prints `watching` once it looks, then `shown hwnd rect ms` when a window
 // becomes visible and `gone hwnd ms` when it is hidden or destroyed (ms
 // counts from `watching`), and `done ms` at the end.
-int CommandWatch(int argc, char** argv) {
+int CommandWatch(int argc, char** argv)
+{
     long long pid = 0, durationMs = 0;
-    if (argc != 3 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[2], durationMs) || durationMs <= 0) {
+    if (argc != 3 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[2], durationMs) ||
+        durationMs <= 0) {
         return kExitUsage;
     }
     const std::string className = argv[1];
@@ -1064,7 +1210,8 @@ int CommandWatch(int argc, char** argv) {
     Record("watching").Add("ms", 0).Print();
     std::map<HWND, RECT> before;
     DWORD now = start;
-    while (now - start < static_cast<DWORD>(durationMs) && WaitForSingleObject(process.Get(), 0) != WAIT_OBJECT_0) {
+    while (now - start < static_cast<DWORD>(durationMs) &&
+           WaitForSingleObject(process.Get(), 0) != WAIT_OBJECT_0) {
         const std::map<HWND, RECT> visible = VisibleWindows(static_cast<DWORD>(pid), className);
         now = GetTickCount();
         for (const auto& [window, rect] : visible) {
@@ -1078,7 +1225,10 @@ int CommandWatch(int argc, char** argv) {
         }
         for (const auto& [window, rect] : before) {
             if (visible.count(window) == 0)
-                Record("gone").Add("hwnd", HandleText(window)).Add("ms", static_cast<unsigned long>(now - start)).Print();
+                Record("gone")
+                    .Add("hwnd", HandleText(window))
+                    .Add("ms", static_cast<unsigned long>(now - start))
+                    .Print();
         }
         before = visible;
         Sleep(1);
@@ -1088,48 +1238,71 @@ int CommandWatch(int argc, char** argv) {
     return kExitOk;
 }
 
-int Usage() {
-    std::fputs("usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\n"
-               "commands: hold release desktop windows boxes press post start wait kill processes cursor image\n"
-               "          tray tray-delete taskbar-created menu watch\n",
-               stderr);
+int Usage()
+{
+    std::fputs(
+        "usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\n"
+        "commands: hold release desktop windows boxes press post start wait kill processes cursor image\n"
+        "          tray tray-delete taskbar-created menu watch\n",
+        stderr);
     return kExitUsage;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string desktop;
     int next = 1;
     if (argc > 2 && std::strcmp(argv[1], "--desktop") == 0) {
         desktop = argv[2];
         next = 3;
     }
-    if (next >= argc) return Usage();
+    if (next >= argc)
+        return Usage();
     const std::string command = argv[next];
     const int restCount = argc - next - 1;
     char** rest = argv + next + 1;
 
     // These work without the desktop: they name it, or have no need of it.
-    if (command == "hold") return CommandHold(desktop, restCount, rest);
-    if (command == "release") return CommandRelease(desktop);
-    if (command == "start") return CommandStart(desktop, restCount, rest);
-    if (command == "wait") return CommandWait(restCount, rest);
-    if (command == "kill") return CommandKill(restCount, rest);
-    if (command == "processes") return CommandProcesses();
-    if (command == "image") return CommandImage(restCount, rest);
+    if (command == "hold")
+        return CommandHold(desktop, restCount, rest);
+    if (command == "release")
+        return CommandRelease(desktop);
+    if (command == "start")
+        return CommandStart(desktop, restCount, rest);
+    if (command == "wait")
+        return CommandWait(restCount, rest);
+    if (command == "kill")
+        return CommandKill(restCount, rest);
+    if (command == "processes")
+        return CommandProcesses();
+    if (command == "image")
+        return CommandImage(restCount, rest);
 
-    if (!EnterDesktop(desktop)) return kExitFailed;
-    if (command == "desktop") return CommandDesktop(desktop);
-    if (command == "windows") return CommandWindows(restCount, rest);
-    if (command == "boxes") return CommandBoxes(restCount, rest);
-    if (command == "press") return CommandPress(restCount, rest);
-    if (command == "post") return CommandPost(restCount, rest);
-    if (command == "cursor") return CommandCursor();
-    if (command == "tray") return CommandTray(restCount, rest);
-    if (command == "tray-delete") return CommandTrayDelete(restCount, rest);
-    if (command == "taskbar-created") return CommandTaskbarCreated(restCount, rest);
-    if (command == "menu") return CommandMenu(restCount, rest);
-    if (command == "watch") return CommandWatch(restCount, rest);
+    if (!EnterDesktop(desktop))
+        return kExitFailed;
+    if (command == "desktop")
+        return CommandDesktop(desktop);
+    if (command == "windows")
+        return CommandWindows(restCount, rest);
+    if (command == "boxes")
+        return CommandBoxes(restCount, rest);
+    if (command == "press")
+        return CommandPress(restCount, rest);
+    if (command == "post")
+        return CommandPost(restCount, rest);
+    if (command == "cursor")
+        return CommandCursor();
+    if (command == "tray")
+        return CommandTray(restCount, rest);
+    if (command == "tray-delete")
+        return CommandTrayDelete(restCount, rest);
+    if (command == "taskbar-created")
+        return CommandTaskbarCreated(restCount, rest);
+    if (command == "menu")
+        return CommandMenu(restCount, rest);
+    if (command == "watch")
+        return CommandWatch(restCount, rest);
     return Usage();
 }
