@@ -142,7 +142,7 @@ class HeldPressAndRelease(EffectTestCase):
         try:
             if chase_to:
                 self.desktop.move_mouse(*chase_to)
-            time.sleep(1.5 + 0.3 * len(press_frames))  # well past its last step
+            time.sleep(sum(frame[2] for frame in press_frames) / 1000 + 1.5)  # well past its last step
             held = [w for w in fx.effect_windows(self.desktop, self.kablam.pid) if w["hwnd"] == press["hwnd"]]
             self.assertEqual(len(held), 1, "the press window holds until the release")
             self.assertEqual(fx.WindowState(held[0], 0).size, (40, 40))
@@ -161,14 +161,15 @@ class HeldPressAndRelease(EffectTestCase):
 
     def test_release_starts_where_the_press_effect_started(self):
         # The held last step moves, so the press window is elsewhere by then.
-        start, held, release = self.run_hold(1, [(0, 255, 300, 0, 0), (0, 255, 300, 12, 0)])
+        # Step 0 lasts long enough for the first look to see it on a loaded machine.
+        start, held, release = self.run_hold(1, [(0, 255, 1500, 0, 0), (0, 255, 300, 12, 0)])
         self.assertEqual(start.centre, (320, 310))  # the press point + (20, 10)
         self.assertNotEqual(held.centre, start.centre)
         self.assertEqual(release.size, (60, 20))
         self.assertEqual(release.centre, (320 - 5, 310 + 7))
 
     def test_release_starts_at_the_moved_centre_of_the_press_window(self):
-        start, held, release = self.run_hold(2, [(0, 255, 300, 0, 0), (0, 255, 300, 30, 0),
+        start, held, release = self.run_hold(2, [(0, 255, 1500, 0, 0), (0, 255, 300, 30, 0),
                                                  (0, 255, 300, 0, 25), (0, 255, 300, 0, 0)])
         self.assertEqual(start.centre, (320, 310))
         self.assertEqual(held.centre, (350, 335))
