@@ -62,7 +62,7 @@ bool TKablamWindow::Create()
                         rc.right - rc.left, rc.bottom - rc.top, nullptr))
         return false;
     aboutBox_.Create(Handle());  // the program runs on without it
-    MouseCheckTimer.Attach(Handle());
+    launcher_.Attach(Handle());
     FormCreate();
     return true;
 }
@@ -77,7 +77,6 @@ void TKablamWindow::FormCreate()
     iVolume = ReadSettingInt("Volume", -3000);
     iImageSize = ReadSettingInt("ImageSize", 100);
     miDisable.SetChecked(ReadSettingInt("Disable", 0) != 0);
-    MouseCheckTimer.SetEnabled(!miDisable.Checked());
     miDisableSound.SetChecked(ReadSettingInt("DisableSound", 0) != 0);
 
     // A stored value that no item carries leaves the form's default checked.
@@ -102,6 +101,8 @@ void TKablamWindow::FormCreate()
     }
     ResetPatternSequence();
     iBusy = 0;
+    // The watcher starts unless the user chose Disable.
+    launcher_.SetWatching(!miDisable.Checked());
 
     SetAllVolumes(iVolume);
     taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
@@ -148,15 +149,7 @@ int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEf
 
 void TKablamWindow::ResetPatternSequence()
 {
-    iSeqPtnCounter[0] = 0;
-    iSeqPtnCounter[1] = 0;
-    iSeqPtnSharedCounter = 0;
-    iSeqPtnShared = 0;
-    const SkinEffect* left = SkinEffects[0][0].get();
-    const SkinEffect* right = SkinEffects[1][0].get();
-    if (left && right && left->iPtnSelectType == 1 && right->iPtnSelectType == 1 &&
-        left->iSeqPtnShareType == 2 && right->iSeqPtnShareType == 2)
-        iSeqPtnShared = 1;
+    launcher_.ResetPatternSequence();
 }
 
 int TKablamWindow::IsStopping()
@@ -190,8 +183,7 @@ void TKablamWindow::StopAllEffects()
     // let those ticks through until none is left.
     win32::PumpMessagesWhile([this] { return GetActiveEffects() > 0; });
 
-    iButtonState[0] = iButtonState[1] = -1;
-    iLastRandomPtn[0] = iLastRandomPtn[1] = 0;
+    launcher_.ForgetButtons();  // both buttons "not yet seen"; iLastRandomPtn back to 0
     for (auto& sides : SkinSounds) {
         for (PlingSound sound : sides)
             Pling_StopWaveAll(sound);
@@ -243,7 +235,7 @@ bool TKablamWindow::FormCloseQuery()
 
 void TKablamWindow::FormDestroy()
 {
-    MouseCheckTimer.SetEnabled(false);
+    launcher_.Stop();
     // The records hold GDI+ images: free them while GDI+ still runs. Every
     // effect window has ended (the exit path stopped them all).
     for (auto& side : SkinEffects) {
@@ -264,6 +256,10 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (aboutBox_.HandleMessage(message, wParam, lParam, aboutResult))
         return aboutResult;
 
+    // The hook's button events and the watcher's check.
+    if (launcher_.HandleMessage(message, wParam, lParam))
+        return 0;
+
     if (taskbarCreatedMessage_ != 0 && message == taskbarCreatedMessage_)
         NotifyTrayIcon(kTrayAdd);  // the shell started again: our icon is gone
 
@@ -275,9 +271,7 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 GetCursorPos(&cursor);
                 pmMainWindow.Popup(Handle(), cursor.x, cursor.y);
             } else if (lParam == WM_MBUTTONDOWN) {
-                iSeqPtnCounter[0] = 0;
-                iSeqPtnCounter[1] = 0;
-                iSeqPtnSharedCounter = 0;
+                launcher_.RestartPatternSequences();
             }
         }
         break;
@@ -286,12 +280,6 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_QUERYENDSESSION:
         return WMQueryEndSession();
-    case WM_TIMER:
-        if (wParam == MouseCheckTimer.Id()) {
-            OnMouseCheckTimer();
-            return 0;
-        }
-        break;
     case WM_CLOSE:
         if (FormCloseQuery())
             DestroyWindow(Handle());

@@ -1,11 +1,11 @@
 // TKablamWindow: the one main window. It never shows at start-up; it owns
 // the skin records, the four sound slots, the tray icon and its menu, the
-// mouse watcher's timer, and it doubles as the about box.
+// click launcher, and it doubles as the about box.
 #pragma once
 
 #include "app/AboutBox_win.h"
 #include "effect/BombWindow_win.h"
-#include "launch/ClickState.h"
+#include "launch/ClickLauncher_win.h"
 #include "launch/PseudoRandom.h"
 #include "pling/Pling.h"
 #include "skins/SkinEffect.h"
@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-class TKablamWindow : public win32::Window, public ClickState, public EffectHost {
+class TKablamWindow : public win32::Window, public LaunchHost {
 public:
     static constexpr const char* kClassName = "TKablamWindow";
 
@@ -34,24 +34,35 @@ public:
     int IsStopping() override;
     int GetActiveEffects();
     void AddActiveEffects(int delta) override;
-    ScreenPoint& DownCentre(int side) override { return ptDownCentre[side]; }
+    ScreenPoint& DownCentre(int side) override { return launcher_.State().ptDownCentre[side]; }
     int InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEffect>& record);
     void ResetPatternSequence();
     void FadeVolume(int target, int fast);
 
-    // Effects, one per button event (launch/).
-    void LaunchEffect(int side, int phase);
-    int PlayEffectSound(int side, int phase, int loop);
+    // Effects, one per button event (launch/ClickLauncher_win).
+    void LaunchEffect(int side, int phase) { launcher_.LaunchEffect(side, phase); }
+    int PlayEffectSound(int side, int phase, int loop)
+    {
+        return launcher_.PlayEffectSound(side, phase, loop);
+    }
+
+    // What the launcher reads of this window.
+    bool WatcherPaused() override { return iBusy != 0 || iExiting != 0; }
+    EffectRecords InstalledEffects() override { return ViewEffectRecords(SkinEffects); }
+    PlingSound EffectSound(int side, int phase) override { return SkinSounds[side][phase]; }
+    int EffectSoundFrq(int side, int phase) override { return SkinSoundFrq[side][phase]; }
+    int ImageSize() override { return iImageSize; }
+    int DwmComposition() override { return iDwmComposition; }
+    bool SoundDisabled() override { return miDisableSound.Checked(); }
 
     // The program's pseudo-random generator (seeded in the constructor).
-    PseudoRandom& Random() { return random_; }
+    PseudoRandom& Random() override { return random_; }
 
     const std::string& ProgramPath() const { return programPath_; }
 
     // Fields that the other subsystems read, named as in the design.
     int iExiting = 0;
     int iBusy = 0;
-    HWND hDownWindow[2] = {nullptr, nullptr};
     PlingSound SkinSounds[2][2] = {{0, 0}, {0, 0}};
     int iVolume = 0;
     int iImageSize = 100;
@@ -64,13 +75,10 @@ public:
     win32::MenuItem miDisable{"&Disable"};
     win32::MenuItem miDisableSound{"Disable &sound"};
 
-    win32::WindowTimer MouseCheckTimer{kMouseCheckTimerId, 25, true};
-
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    static constexpr UINT_PTR kMouseCheckTimerId = 1;
     // The tray icon's id and callback message.
     static constexpr UINT kTrayIconId = 718;
     static constexpr UINT kTrayMessage = WM_APP + 200;
@@ -102,8 +110,8 @@ private:
     int CheckDwmComposition();
     LRESULT WMQueryEndSession();
 
-    // The mouse watcher's tick (launch/).
-    void OnMouseCheckTimer();
+    // The mouse watcher's check of the real button state (launch/).
+    void OnMouseCheckTimer() { launcher_.OnMouseCheckTimer(); }
 
     // Settings file beside the program, section "DATA".
     int ReadSettingInt(const char* key, int defaultValue);
@@ -119,6 +127,9 @@ private:
     std::string programPath_;
     PseudoRandom random_;
     UINT taskbarCreatedMessage_ = 0;
+
+    // The mouse watcher and the effect launcher; they own the click state.
+    TClickLauncher launcher_{*this};
 
     AboutBox aboutBox_;  // the controls of the about box, which this window is
 

@@ -44,8 +44,8 @@ void TKablamWindow::BuildMenu()
 void TKablamWindow::miDisableClick()
 {
     StopAllEffects();
-    // The timer runs again when the item was checked before this click.
-    MouseCheckTimer.SetEnabled(miDisable.Checked());
+    // The watcher runs again when the item was checked before this click.
+    launcher_.SetWatching(miDisable.Checked());
     miDisable.SetChecked(!miDisable.Checked());
     WriteSettingInt("Disable", miDisable.Checked() ? 1 : 0);
 }

@@ -47,6 +47,12 @@ TBombWindow* TBombWindow::Create(EffectHost& host, HWND owner)
     return window;
 }
 
+void TBombWindow::SetPlan(const BombWindowState& plan)
+{
+    BombWindowState& fields = *this;
+    fields = plan;
+}
+
 void TBombWindow::FormCreate()
 {
     const LONG exStyle = GetWindowLongA(Handle(), GWL_EXSTYLE);

@@ -29,6 +29,10 @@ public:
     // styles: borderless, topmost, layered, click-through, no taskbar button.
     static TBombWindow* Create(EffectHost& host, HWND owner);
 
+    // The launcher's plan of this effect: record, step count, size factor,
+    // gains, pattern, display mode, side and phase.
+    void SetPlan(const BombWindowState& plan);
+
     // Puts image (index + iPtnOffset) of the effect into the client area,
     // stretched to the client size.
     void DrawFrame(int32_t index);
