@@ -24,6 +24,7 @@ bool MouseHookThread::Start(HWND target, UINT message)
         return true;
     target_ = target;
     message_ = message;
+    desktop_ = GetThreadDesktop(GetCurrentThreadId());
     ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!ready_)
         return false;
@@ -74,6 +75,10 @@ bool MouseHookThread::Install()
 void MouseHookThread::Run()
 {
     // The thread's message queue exists before anyone posts to it.
+    // The hook watches the desktop of the thread that sets it: the one the
+    // program's windows are on.
+    if (desktop_)
+        SetThreadDesktop(desktop_);
     MSG msg;
     PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     activeHook.store(this);

@@ -56,6 +56,7 @@ private:
     HANDLE thread_ = nullptr;
     DWORD threadId_ = 0;
     HANDLE ready_ = nullptr;
+    HDESK desktop_ = nullptr;
     bool installed_ = false;
     HHOOK hook_ = nullptr;
     HWND target_ = nullptr;
