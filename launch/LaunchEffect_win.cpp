@@ -159,13 +159,6 @@ void TClickLauncher::LaunchEffect(int side, int phase)
             else
                 window->SetLayeredColourKey(plan->colour, static_cast<BYTE>(plan->alphaBlendValue));
 
-            const PlingSound sound = host_.EffectSound(side, phase);
-            Pling_SetFrq(sound, plan->frequency);
-            if (effect.iPlay != 0) {
-                const int index = PlayEffectSound(side, phase, effect.iLoop);
-                if (phase == kPress)
-                    state.iDownSoundIdx[side] = index;
-            }
             window->timerMain.SetInterval(static_cast<UINT>(plan->interval));
             host_.AddActiveEffects(+1);
             if (phase == kPress) {
@@ -183,6 +176,15 @@ void TClickLauncher::LaunchEffect(int side, int phase)
             window->timerMain.SetEnabled(true);
             if (plan->chaseCursor)
                 window->timerChase.SetEnabled(true);
+            // The sound starts once the window shows: the library waits for
+            // each buffer it starts, and the click is answered first.
+            const PlingSound sound = host_.EffectSound(side, phase);
+            Pling_SetFrq(sound, plan->frequency);
+            if (effect.iPlay != 0) {
+                const int index = PlayEffectSound(side, phase, effect.iLoop);
+                if (phase == kPress)
+                    state.iDownSoundIdx[side] = index;
+            }
         }
     }
 
