@@ -3,7 +3,7 @@
 // virtual desktop (or on Windows) with nothing else going on; it prints its
 // figures and fails nothing.
 //
-//   click_latency_bench KABLAM_EXE [CLICKS]
+//   click_latency_bench KABLAM_EXE [CLICKS] [--idle-sync]
 //
 // Latency: for each click, the bench sets the cursor, injects a left press
 // with SendInput and spins until a new visible window of the program shows;
@@ -13,7 +13,11 @@
 // started beside its skins and settings, whose effect window is looked for.
 //
 // Idle: the processor time of Kablam and of a bare program that only opens
-// the same sound device (--bare-sound), both left alone for 30 s.
+// the same sound device (--bare-sound), both left alone for 30 s. Wine's
+// GetProcessTimes reads 0 for another process, so with --idle-sync the
+// bench only sets the scene: it creates idle-ready in Kablam's folder once
+// both are settled and waits for idle-done there, while
+// bench/click_latency_bench.sh reads their time from Linux.
 #include <windows.h>
 
 #include "launch/MouseHook_win.h"
@@ -230,6 +234,25 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Tells the script that both programs idle, and waits until it has measured.
+void IdleWithScript(const std::string& folder)
+{
+    const std::string ready = folder + "\\idle-ready";
+    const std::string done = folder + "\\idle-done";
+    HANDLE file = CreateFileA(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    const DWORD start = GetTickCount();
+    while (!FileExists(done) && GetTickCount() - start < (kIdleSeconds + 120) * 1000)
+        Sleep(200);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -244,6 +267,7 @@ int main(int argc, char** argv)
     }
     const std::string kablam = argv[1];
     const int clicks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    const bool idleSync = argc > 3 && std::strcmp(argv[3], "--idle-sync") == 0;
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
 
@@ -265,6 +289,12 @@ int main(int argc, char** argv)
     WaitFor(MainExists, kBareMainClass, sound.dwProcessId, 30000);
     WaitFor(NoneVisible, kKablamEffectClass, program.dwProcessId, 10000);
     Sleep(2000);
+    if (idleSync) {
+        IdleWithScript(FolderOf(kablam));
+        End(sound);
+        End(program);
+        return 0;
+    }
     const double kablamStart = ProcessMs(program.hProcess);
     const double soundStart = ProcessMs(sound.hProcess);
     Sleep(kIdleSeconds * 1000);
