@@ -147,32 +147,31 @@ void TClickLauncher::LaunchEffect(int side, int phase)
                                     host_.DwmComposition(), host_.EffectSoundFrq(side, phase)};
         const std::optional<LaunchPlan> plan =
             PlanLaunch(state, effects, button, event, context, host_.Random());
-        TBombWindow* window = plan ? TBombWindow::Create(host_, mainWindow_) : nullptr;
+        TBombWindow* window = nullptr;
+        if (plan) {
+            // Made hidden, already in its place, size and display mode: once
+            // the fields are in, showing it is all that is left.
+            TBombWindow::Placement placement;
+            placement.left = plan->topLeft.x;
+            placement.top = plan->topLeft.y;
+            placement.clientWidth = plan->clientWidth;
+            placement.clientHeight = plan->clientHeight;
+            placement.glass = plan->window.iAeroMode != 0;
+            placement.key = plan->colour;
+            placement.alpha = static_cast<BYTE>(plan->alphaBlendValue);
+            window = TBombWindow::Create(host_, mainWindow_, placement);
+        }
         if (window) {
             const SkinEffect& effect = *effects[side][phase];
-            // Nothing shows while the window is set up off screen.
-            window->MoveTo(-100000, -100000);
             window->SetPlan(plan->window);
-            window->SetClientSize(plan->clientWidth, plan->clientHeight);
-            if (window->iAeroMode != 0)
-                window->EnableGlass();
-            else
-                window->SetLayeredColourKey(plan->colour, static_cast<BYTE>(plan->alphaBlendValue));
-
             window->timerMain.SetInterval(static_cast<UINT>(plan->interval));
             host_.AddActiveEffects(+1);
             if (phase == kPress) {
                 RecordPressLaunch(state, button, *plan);
                 hDownWindow[side] = window->Handle();
             }
-            // Shown without ever becoming the active window.
-            SetWindowPos(window->Handle(), HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE |
-                             SWP_SHOWWINDOW | SWP_NOCOPYBITS | SWP_NOOWNERZORDER |
-                             SWP_NOSENDCHANGING);
-            window->MoveTo(plan->topLeft.x, plan->topLeft.y);
             // The pattern's first image, whatever step 0 names.
-            window->DrawFrame(0);
+            window->ShowFirstFrame();
             window->timerMain.SetEnabled(true);
             if (plan->chaseCursor)
                 window->timerChase.SetEnabled(true);
