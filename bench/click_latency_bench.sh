@@ -35,7 +35,7 @@ run_pids() {
 }
 cleanup() {
     local pids
-    [ -n "$explorer" ] && kill "$explorer" 2>/dev/null || true
+    if [ -n "$explorer" ]; then kill "$explorer" 2>/dev/null || true; fi
     if [ -n "${WINEPREFIX:-}" ]; then
         pids=$(run_pids)
         # shellcheck disable=SC2086
@@ -100,7 +100,11 @@ if [ ! -f "$stage/idle-ready" ]; then
     echo "the bench program did not reach its idle phase" >&2
     exit 1
 fi
-kablam_pid=$(unix_pid Kablam.exe) || { cat "$stage/out.txt"; ps -eo pid,args | grep -i "$(basename "$stage")" >&2; echo "Kablam's process not found" >&2; exit 1; }
+kablam_pid=$(unix_pid Kablam.exe) || {
+    cat "$stage/out.txt"
+    echo "Kablam's process not found (another Kablam in this Wine prefix keeps it from starting)" >&2
+    exit 1
+}
 sound_pid=$(unix_pid click_latency_bench.exe --bare-sound) || { echo "the sound program's process not found" >&2; exit 1; }
 server_pid=""
 for pid in $(pgrep -u "$(id -u)" wineserver || true); do
