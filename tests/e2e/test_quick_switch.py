@@ -180,6 +180,34 @@ class Exclude(QuickSwitchTestCase):
         self.close_program(notes)
         self.assert_runs_without_box()
 
+    def test_a_release_over_an_excluded_program_still_ends_the_held_press_window(self):
+        skin = fx.make_skin("Held", down={
+            "images": [fx.framed_image(40, 40, (0, 0, 0), (255, 255, 0))],
+            "frames": [(0, 255, 300, 0, 0)],
+            "frame_options": {"EndAction": "1"},  # held until the release
+        }, up={
+            "images": [fx.framed_image(60, 20, (0, 0, 0), (0, 255, 255))],
+            "frames": [(0, 255, 3000, 0, 0)],
+        })
+        self.stage.add_skin(skin)
+        self.start_kablam({"SkinL": "Held", "SkinR": "Held", "Exclude": "game.exe"})
+
+        outside = (850, 650)
+        self.desktop.mouse_down(*outside)
+        try:
+            press = self.desktop.wait_for(lambda: next(iter(self.effects_near(outside)), None), 10,
+                                          "the press window")
+            self.start_program("game.exe")  # comes to the front while the button is held
+            time.sleep(1.0)
+            self.assertEqual([w["hwnd"] for w in fx.effect_windows(self.desktop, self.kablam.pid)],
+                             [press["hwnd"]], "the press window holds")
+        finally:
+            self.desktop.mouse_up()
+        self.desktop.wait_for(lambda: not fx.effect_windows(self.desktop, self.kablam.pid), 5,
+                              "the press window to end")
+        time.sleep(1.0)
+        self.assertEqual(fx.effect_windows(self.desktop, self.kablam.pid), [], "no release effect")
+
 
 if __name__ == "__main__":
     e2e.main()
