@@ -79,6 +79,7 @@ void TKablamWindow::FormCreate()
     miDisable.SetChecked(ReadSettingInt("Disable", 0) != 0);
     MouseCheckTimer.SetEnabled(!miDisable.Checked());
     miDisableSound.SetChecked(ReadSettingInt("DisableSound", 0) != 0);
+    foregroundFilter_.SetExcludedPrograms(ReadSettingStr("Exclude", ""));
 
     // A stored value that no item carries leaves the form's default checked.
     for (win32::MenuItem* item : miVolume.Items()) {
@@ -105,6 +106,7 @@ void TKablamWindow::FormCreate()
 
     SetAllVolumes(iVolume);
     taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
+    RegisterToggleHotkey();
     NotifyTrayIcon(kTrayAdd);
 }
 
@@ -244,6 +246,7 @@ bool TKablamWindow::FormCloseQuery()
 void TKablamWindow::FormDestroy()
 {
     MouseCheckTimer.SetEnabled(false);
+    toggleHotkey_.Unregister();
     // The records hold GDI+ images: free them while GDI+ still runs. Every
     // effect window has ended (the exit path stopped them all).
     for (auto& side : SkinEffects) {
@@ -279,6 +282,12 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 iSeqPtnCounter[1] = 0;
                 iSeqPtnSharedCounter = 0;
             }
+        }
+        break;
+    case WM_HOTKEY:
+        if (wParam == ToggleHotkey::kId) {
+            OnToggleHotkey();
+            return 0;
         }
         break;
     case WM_DWMCOMPOSITIONCHANGED:

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "app/AboutBox_win.h"
+#include "app/Hotkey_win.h"
 #include "effect/BombWindow_win.h"
 #include "launch/ClickState.h"
+#include "launch/ForegroundFilter_win.h"
 #include "launch/PseudoRandom.h"
 #include "pling/Pling.h"
 #include "skins/SkinEffect.h"
@@ -101,6 +103,13 @@ private:
     void NotifyTrayIcon(int operation);
     int CheckDwmComposition();
     LRESULT WMQueryEndSession();
+    // A notice at the tray icon that never blocks; kept until the icon is
+    // there to carry it.
+    void ShowTrayBalloon(const std::string& text);
+
+    // The global hotkey that toggles Disable (Kablam.ini's `Hotkey`).
+    void RegisterToggleHotkey();
+    void OnToggleHotkey();
 
     // The mouse watcher's tick (launch/).
     void OnMouseCheckTimer();
@@ -119,6 +128,9 @@ private:
     std::string programPath_;
     PseudoRandom random_;
     UINT taskbarCreatedMessage_ = 0;
+    ToggleHotkey toggleHotkey_;
+    std::string pendingBalloon_;
+    ForegroundFilter foregroundFilter_;  // Kablam.ini's `Exclude`, full-screen games
 
     AboutBox aboutBox_;  // the controls of the about box, which this window is
 

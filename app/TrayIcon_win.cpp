@@ -27,7 +27,25 @@ void TKablamWindow::NotifyTrayIcon(int operation)
         std::strcpy(data.szTip, "Kablam");
     }
     // When the shell is not running yet, "TaskbarCreated" brings the icon.
-    Shell_NotifyIconA(static_cast<DWORD>(operation), &data);
+    if (Shell_NotifyIconA(static_cast<DWORD>(operation), &data) && operation == kTrayAdd &&
+        !pendingBalloon_.empty())
+        ShowTrayBalloon(pendingBalloon_);
+}
+
+void TKablamWindow::ShowTrayBalloon(const std::string& text)
+{
+    NOTIFYICONDATAA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = Handle();
+    data.uID = kTrayIconId;
+    data.uFlags = NIF_INFO;
+    data.dwInfoFlags = NIIF_WARNING;
+    data.uTimeout = 15000;  // ignored since Vista: the system's accessibility time applies
+    lstrcpynA(data.szInfoTitle, "Kablam", sizeof data.szInfoTitle);
+    lstrcpynA(data.szInfo, text.c_str(), sizeof data.szInfo);
+    // Without the icon (no shell yet, or the icon not added) the balloon
+    // waits for the next time the icon is added.
+    pendingBalloon_ = Shell_NotifyIconA(NIM_MODIFY, &data) ? std::string() : text;
 }
 
 int TKablamWindow::CheckDwmComposition()

@@ -48,7 +48,8 @@ void TKablamWindow::LaunchEffect(int side, int phase)
     const auto button = static_cast<SkinSide>(side);
     const auto event = static_cast<SkinPhase>(phase);
 
-    if (IsLaunchable(effects, button, event) && !ExcludedWindowInForeground()) {
+    if (IsLaunchable(effects, button, event) && !ExcludedWindowInForeground() &&
+        !foregroundFilter_.Quiet()) {
         const LaunchContext context{ScreenPoint{cursor.x, cursor.y}, iImageSize, iDwmComposition,
                                     SkinSoundFrq[side][phase]};
         const std::optional<LaunchPlan> plan =
