@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "win32/Handles_win.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -114,12 +116,13 @@ public:
         GetTempPathW(MAX_PATH, folder);
         path_ =
             std::wstring(folder) + L"pling_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
-        HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
+        const win32::UniqueKernelHandle file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                         nullptr));
+        if (file) {
             DWORD written = 0;
-            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-            CloseHandle(file);
+            WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                      nullptr);
         }
     }
     TempWave(const TempWave&) = delete;
@@ -136,23 +139,15 @@ private:
 class HiddenWindow {
 public:
     HiddenWindow()
+        : window_(CreateWindowExW(0, L"STATIC", L"Pling test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr))
     {
-        window_ = CreateWindowExW(0, L"STATIC", L"Pling test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    }
-    HiddenWindow(const HiddenWindow&) = delete;
-    HiddenWindow& operator=(const HiddenWindow&) = delete;
-    ~HiddenWindow()
-    {
-        if (window_) {
-            DestroyWindow(window_);
-        }
     }
 
-    HWND Handle() const { return window_; }
+    HWND Handle() const { return window_.Get(); }
 
 private:
-    HWND window_ = nullptr;
+    win32::UniqueWindow window_;
 };
 
 }  // namespace pling_test
