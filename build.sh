@@ -156,7 +156,7 @@ run_tests() {
 
     say "Starting the test environment (Xvfb, audio server, Wine prefix)"
     testenv_dir=$(mktemp -d /tmp/kablam-testenv.XXXXXX)
-    tools/testenv.sh start "$testenv_dir" >/dev/null
+    tools/testenv.sh start "$testenv_dir" "$out/win/bin/kablam_probe.exe" >/dev/null
     # shellcheck disable=SC1091
     . "$testenv_dir/env"
 
@@ -182,7 +182,7 @@ prepare_session() {
         return
     fi
     testenv_dir=$(mktemp -d /tmp/kablam-run.XXXXXX)
-    tools/testenv.sh start "$testenv_dir" >/dev/null
+    tools/testenv.sh start "$testenv_dir" "$out/win/bin/kablam_probe.exe" >/dev/null
     # shellcheck disable=SC1091
     . "$testenv_dir/env"
     if [ -n "$display" ]; then

@@ -271,7 +271,7 @@ int CommandHold(const std::string& desktop, int argc, char** argv)
     return kExitOk;
 }
 
-int CommandRelease(const std::string& desktop)
+int CommandRelease(const std::string& desktop, int, char**)
 {
     win32::UniqueKernelHandle event(
         OpenEventA(EVENT_MODIFY_STATE, FALSE, HoldEventName(desktop).c_str()));
@@ -284,7 +284,7 @@ int CommandRelease(const std::string& desktop)
     return kExitOk;
 }
 
-int CommandDesktop(const std::string& desktop)
+int CommandDesktop(const std::string& desktop, int, char**)
 {
     RECT rect = {};
     GetWindowRect(GetDesktopWindow(), &rect);
@@ -334,7 +334,7 @@ bool ParsePidFilter(int argc, char** argv, DWORD& pid)
     return true;
 }
 
-int CommandWindows(int argc, char** argv)
+int CommandWindows(const std::string&, int argc, char** argv)
 {
     DWORD pidFilter = 0;
     if (!ParsePidFilter(argc, argv, pidFilter))
@@ -461,7 +461,7 @@ bool IsMessageBox(HWND window)
     return WindowClass(window) == "#32770";
 }
 
-int CommandBoxes(int argc, char** argv)
+int CommandBoxes(const std::string&, int argc, char** argv)
 {
     DWORD pidFilter = 0;
     if (!ParsePidFilter(argc, argv, pidFilter))
@@ -496,7 +496,7 @@ int CommandBoxes(int argc, char** argv)
     return kExitOk;
 }
 
-int CommandPress(int argc, char** argv)
+int CommandPress(const std::string&, int argc, char** argv)
 {
     HWND box = nullptr;
     long long id = IDOK;
@@ -517,7 +517,7 @@ int CommandPress(int argc, char** argv)
     return kExitOk;
 }
 
-int CommandPost(int argc, char** argv)
+int CommandPost(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     long long message = 0, wParam = 0, lParam = 0;
@@ -634,7 +634,7 @@ int CommandStart(const std::string& desktop, int argc, char** argv)
     return kExitOk;
 }
 
-int CommandWait(int argc, char** argv)
+int CommandWait(const std::string&, int argc, char** argv)
 {
     long long pid = 0, waitMs = 0;
     if (argc != 2 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[1], waitMs) || waitMs < 0) {
@@ -672,7 +672,7 @@ std::vector<ProcessEntry> Processes()
     return entries;
 }
 
-int CommandProcesses()
+int CommandProcesses(const std::string&, int, char**)
 {
     for (const ProcessEntry& entry : Processes()) {
         Record("process")
@@ -692,7 +692,7 @@ bool Terminate(DWORD pid)
     return true;
 }
 
-int CommandKill(int argc, char** argv)
+int CommandKill(const std::string&, int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[0], "--name") == 0) {
         for (const ProcessEntry& entry : Processes()) {
@@ -717,7 +717,7 @@ int CommandKill(int argc, char** argv)
     return kExitOk;
 }
 
-int CommandCursor()
+int CommandCursor(const std::string&, int, char**)
 {
     POINT point = {};
     if (!GetCursorPos(&point)) {
@@ -840,7 +840,7 @@ void ReportGdiplusFile(const std::string& path)
 
 // Each file's records follow a "file" record naming it, so that one run
 // can report many files.
-int CommandImage(int argc, char** argv)
+int CommandImage(const std::string&, int argc, char** argv)
 {
     if (argc < 1)
         return kExitUsage;
@@ -888,7 +888,7 @@ bool TrayIconPresent(HWND window, UINT id)
     return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
-int CommandTray(int argc, char** argv)
+int CommandTray(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     UINT id = 0;
@@ -904,7 +904,7 @@ int CommandTray(int argc, char** argv)
 
 // The shell keeps icons by window and id, whichever process asks: the probe
 // removes Kablam's icon as a shell that restarts would lose it.
-int CommandTrayDelete(int argc, char** argv)
+int CommandTrayDelete(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     UINT id = 0;
@@ -922,7 +922,7 @@ int CommandTrayDelete(int argc, char** argv)
 }
 
 // What a starting shell broadcasts to every top-level window, sent to one.
-int CommandTaskbarCreated(int argc, char** argv)
+int CommandTaskbarCreated(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     if (argc != 1 || !ParseWindow(argv[0], window))
@@ -963,7 +963,7 @@ std::string ItemPath(const menu_reader::Item& item)
 
 // Reads the menu inside its owner (see MenuReader.h): a hook on the menu
 // window's thread copies the items into a mapping named after this process.
-int CommandMenu(int argc, char** argv)
+int CommandMenu(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     if (argc != 1 || !ParseWindow(argv[0], window))
@@ -1067,7 +1067,7 @@ std::map<HWND, RECT> VisibleWindows(DWORD pid, const std::string& className)
 // Prints `watching` once it looks, then `shown hwnd rect ms` when a window
 // becomes visible and `gone hwnd ms` when it is hidden or destroyed (ms
 // counts from `watching`), and `done ms` at the end.
-int CommandWatch(int argc, char** argv)
+int CommandWatch(const std::string&, int argc, char** argv)
 {
     long long pid = 0, durationMs = 0;
     if (argc != 3 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[2], durationMs) ||
@@ -1115,13 +1115,41 @@ int CommandWatch(int argc, char** argv)
     return kExitOk;
 }
 
+// The commands. Most look at or act in the named desktop, which the probe
+// enters first; the rest name it themselves or have no need of it.
+struct Command {
+    const char* name;
+    bool needsDesktop;
+    int (*run)(const std::string& desktop, int argc, char** argv);
+};
+
+constexpr Command kCommands[] = {
+    {"hold", false, CommandHold},
+    {"release", false, CommandRelease},
+    {"start", false, CommandStart},
+    {"wait", false, CommandWait},
+    {"kill", false, CommandKill},
+    {"processes", false, CommandProcesses},
+    {"image", false, CommandImage},
+    {"desktop", true, CommandDesktop},
+    {"windows", true, CommandWindows},
+    {"boxes", true, CommandBoxes},
+    {"press", true, CommandPress},
+    {"post", true, CommandPost},
+    {"cursor", true, CommandCursor},
+    {"tray", true, CommandTray},
+    {"tray-delete", true, CommandTrayDelete},
+    {"taskbar-created", true, CommandTaskbarCreated},
+    {"menu", true, CommandMenu},
+    {"watch", true, CommandWatch},
+};
+
 int Usage()
 {
-    std::fputs(
-        "usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\n"
-        "commands: hold release desktop windows boxes press post start wait kill processes cursor image\n"
-        "          tray tray-delete taskbar-created menu watch\n",
-        stderr);
+    std::fputs("usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\ncommands:", stderr);
+    for (const Command& command : kCommands)
+        std::fprintf(stderr, " %s", command.name);
+    std::fputs("\n", stderr);
     return kExitUsage;
 }
 
@@ -1141,45 +1169,12 @@ int main(int argc, char** argv)
     const int restCount = argc - next - 1;
     char** rest = argv + next + 1;
 
-    // These work without the desktop: they name it, or have no need of it.
-    if (command == "hold")
-        return CommandHold(desktop, restCount, rest);
-    if (command == "release")
-        return CommandRelease(desktop);
-    if (command == "start")
-        return CommandStart(desktop, restCount, rest);
-    if (command == "wait")
-        return CommandWait(restCount, rest);
-    if (command == "kill")
-        return CommandKill(restCount, rest);
-    if (command == "processes")
-        return CommandProcesses();
-    if (command == "image")
-        return CommandImage(restCount, rest);
-
-    if (!EnterDesktop(desktop))
-        return kExitFailed;
-    if (command == "desktop")
-        return CommandDesktop(desktop);
-    if (command == "windows")
-        return CommandWindows(restCount, rest);
-    if (command == "boxes")
-        return CommandBoxes(restCount, rest);
-    if (command == "press")
-        return CommandPress(restCount, rest);
-    if (command == "post")
-        return CommandPost(restCount, rest);
-    if (command == "cursor")
-        return CommandCursor();
-    if (command == "tray")
-        return CommandTray(restCount, rest);
-    if (command == "tray-delete")
-        return CommandTrayDelete(restCount, rest);
-    if (command == "taskbar-created")
-        return CommandTaskbarCreated(restCount, rest);
-    if (command == "menu")
-        return CommandMenu(restCount, rest);
-    if (command == "watch")
-        return CommandWatch(restCount, rest);
+    for (const Command& entry : kCommands) {
+        if (command != entry.name)
+            continue;
+        if (entry.needsDesktop && !EnterDesktop(desktop))
+            return kExitFailed;
+        return entry.run(desktop, restCount, rest);
+    }
     return Usage();
 }
