@@ -11,6 +11,13 @@ target_compile_options(kablam_settings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
 target_include_directories(kablam_settings INTERFACE ${PROJECT_SOURCE_DIR})
 
+# KablamVersion.h: the version for C++ code and the resource scripts, made
+# from VERSION; both builds have it.
+set(KABLAM_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/resources/KablamVersion.h.in
+    ${KABLAM_GENERATED_DIR}/KablamVersion.h @ONLY)
+target_include_directories(kablam_settings INTERFACE ${KABLAM_GENERATED_DIR})
+
 if(WIN32)
     # Windows 7 API level; the 8-bit ("A") functions are the program's own
     # choice, so UNICODE stays undefined.

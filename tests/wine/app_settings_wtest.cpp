@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/SettingsFile_win.h"
+#include "app/SkinSettings.h"
 
 namespace {
 
@@ -92,9 +93,12 @@ struct StartupSettings {
 
 StartupSettings ReadAtStartup(const SettingsFile& settings)
 {
-    return {settings.ReadInt("Volume", -3000), settings.ReadInt("ImageSize", 100),
-            settings.ReadInt("Disable", 0),    settings.ReadInt("DisableSound", 0),
-            settings.ReadStr("SkinL", "Bomb"), settings.ReadStr("SkinR", "Bomb")};
+    return {settings.ReadInt("Volume", -3000),
+            settings.ReadInt("ImageSize", 100),
+            settings.ReadInt("Disable", 0),
+            settings.ReadInt("DisableSound", 0),
+            settings.ReadStr(SkinSettings::KeyFor(kLeftButton), SkinSettings::kDefaultSkin),
+            settings.ReadStr(SkinSettings::KeyFor(kRightButton), SkinSettings::kDefaultSkin)};
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)
