@@ -59,4 +59,15 @@ function(kablam_win32_library name)
     add_library(${name} STATIC ${ARGN})
     target_link_libraries(${name} PUBLIC kablam_settings)
     set_property(GLOBAL APPEND PROPERTY KABLAM_WIN32_LIBS ${name})
+    kablam_program_sources(${ARGN})
+endfunction()
+
+# kablam_program_sources(sources...): adds to the one list of the Win32
+# sources that make up Kablam.exe (KABLAM_PROGRAM_SOURCES, absolute paths),
+# which the counted build compiles again behind its counting header.
+function(kablam_program_sources)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(source ${source} ABSOLUTE)
+        set_property(GLOBAL APPEND PROPERTY KABLAM_PROGRAM_SOURCES ${source})
+    endforeach()
 endfunction()
