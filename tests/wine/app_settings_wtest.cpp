@@ -9,6 +9,7 @@
 
 #include "app/SettingsFile_win.h"
 #include "app/SkinSettings.h"
+#include "test_files_win.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ std::string TempFolder()
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
+    ASSERT_TRUE(test_files::WriteFileBytes(path, bytes)) << path;
 }
 
 std::string ReadBytes(const std::string& path)
