@@ -13,7 +13,8 @@
 # Pling.dll, Windows-side tests), build/fuzz (libFuzzer) and build/stage (the
 # program folder: Kablam.exe, Pling.dll, skin\, help files).
 # KABLAM_BUILD_DIR moves them elsewhere; KABLAM_FUZZ_SECONDS (default 20)
-# is the run time of each fuzz target.
+# is the run time of each fuzz target; KABLAM_TESTS, a ctest -R pattern,
+# makes `test` run only the tests it matches, and no fuzz target.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")" && pwd)
@@ -86,21 +87,38 @@ stage() {
     return 0
 }
 
-# The closing line sums every ctest run and every fuzz run.
+# The closing line sums every ctest run and every fuzz run. A ctest run's
+# figures come from the JUnit file it writes: a test passed when it ran and
+# passed; one that failed, timed out or did not run (a failed fixture) failed.
 passed=0
 failed=0
 count_ctest() {
-    local log=$1 line failures total
-    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-    if [ -z "$line" ]; then
+    local junit=$1 log=$2 counts
+    if ! counts=$(python3 - "$junit" 2>/dev/null <<'PY'
+import sys
+import xml.etree.ElementTree as ElementTree
+
+statuses = [case.get("status") for case in ElementTree.parse(sys.argv[1]).getroot().iter("testcase")]
+print(sum(s == "run" for s in statuses), sum(s not in ("run", "disabled") for s in statuses))
+PY
+    ); then
         echo "ctest did not finish: see $log"
         failed=$((failed + 1))
         return
     fi
-    failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    total=$(sed -E 's/.*passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-    passed=$((passed + total - failures))
-    failed=$((failed + failures))
+    passed=$((passed + ${counts% *}))
+    failed=$((failed + ${counts#* }))
+}
+
+# run_ctest NAME DIR [ARGS...]: one ctest run, logged to $out/NAME-ctest.log
+# and counted from $out/NAME-ctest.xml.
+run_ctest() {
+    local name=$1 dir=$2
+    shift 2
+    rm -f "$out/$name-ctest.xml"
+    ctest --test-dir "$dir" --output-on-failure --output-junit "$out/$name-ctest.xml" "$@" 2>&1 |
+        tee "$out/$name-ctest.log" || true
+    count_ctest "$out/$name-ctest.xml" "$out/$name-ctest.log"
 }
 
 fuzz() {
@@ -148,21 +166,25 @@ trap 'exit 143' TERM
 
 run_tests() {
     local began=$SECONDS
+    local ctest_args=()
+    if [ -n "${KABLAM_TESTS:-}" ]; then
+        ctest_args=(-R "$KABLAM_TESTS")
+    fi
     say "Native unit tests"
-    ctest --test-dir "$out/native" -j"$jobs" --output-on-failure 2>&1 | tee "$out/native-ctest.log" || true
-    count_ctest "$out/native-ctest.log"
+    run_ctest native "$out/native" -j"$jobs" "${ctest_args[@]}"
 
-    fuzz
+    if [ -z "${KABLAM_TESTS:-}" ]; then
+        fuzz
+    fi
 
     say "Starting the test environment (Xvfb, audio server, Wine prefix)"
     testenv_dir=$(mktemp -d /tmp/kablam-testenv.XXXXXX)
-    tools/testenv.sh start "$testenv_dir" >/dev/null
+    tools/testenv.sh start "$testenv_dir" "$out/win/bin/kablam_probe.exe" >/dev/null
     # shellcheck disable=SC1091
     . "$testenv_dir/env"
 
     say "Windows-side and end-to-end tests under Wine (one at a time)"
-    ctest --test-dir "$out/win" --output-on-failure 2>&1 | tee "$out/win-ctest.log" || true
-    count_ctest "$out/win-ctest.log"
+    run_ctest win "$out/win" "${ctest_args[@]}"
     echo "Tests took $((SECONDS - began)) s."
 }
 
@@ -182,7 +204,7 @@ prepare_session() {
         return
     fi
     testenv_dir=$(mktemp -d /tmp/kablam-run.XXXXXX)
-    tools/testenv.sh start "$testenv_dir" >/dev/null
+    tools/testenv.sh start "$testenv_dir" "$out/win/bin/kablam_probe.exe" >/dev/null
     # shellcheck disable=SC1091
     . "$testenv_dir/env"
     if [ -n "$display" ]; then
@@ -221,7 +243,7 @@ case ${1:-} in
         wine explorer /desktop=Kablam,1024x768 Kablam.exe
         ;;
     *)
-        sed -n '2,16p' "$0"
+        sed -n '2,18p' "$0"
         exit 2
         ;;
 esac

@@ -1,6 +1,7 @@
 #include "app/KablamWindow_win.h"
 
 #include "app/ProgramPaths.h"
+#include "app/SkinSettings.h"
 #include "app/SystemText_win.h"
 #include "app/VolumeFade.h"
 #include "skins/PhasePairing.h"
@@ -93,7 +94,8 @@ void TKablamWindow::FormCreate()
 
     iBusy = 1;
     for (int side = 0; side < 2; ++side) {
-        const std::string skin = ReadSettingStr(side == 0 ? "SkinL" : "SkinR", "Bomb");
+        const std::string skin =
+            ReadSettingStr(SkinSettings::KeyFor(side), SkinSettings::kDefaultSkin);
         if (skin.empty())
             continue;  // no skin for this button: both records stay empty
         // A skin that fails has shown its error box; the program ends before
@@ -150,9 +152,7 @@ int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEf
 
 void TKablamWindow::ResetPatternSequence()
 {
-    iSeqPtnCounter[0] = 0;
-    iSeqPtnCounter[1] = 0;
-    iSeqPtnSharedCounter = 0;
+    RestartSequences();
     iSeqPtnShared = 0;
     const SkinEffect* left = SkinEffects[0][0].get();
     const SkinEffect* right = SkinEffects[1][0].get();
@@ -278,9 +278,7 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 GetCursorPos(&cursor);
                 pmMainWindow.Popup(Handle(), cursor.x, cursor.y);
             } else if (lParam == WM_MBUTTONDOWN) {
-                iSeqPtnCounter[0] = 0;
-                iSeqPtnCounter[1] = 0;
-                iSeqPtnSharedCounter = 0;
+                RestartSequences();
             }
         }
         break;

@@ -2,6 +2,7 @@
 #include "app/KablamWindow_win.h"
 
 #include "app/ProgramPaths.h"
+#include "app/SkinSettings.h"
 #include "skins/IniDocument.h"
 #include "skins/NumberSyntax.h"
 #include "skins/SkinHost_win.h"
@@ -85,7 +86,6 @@ void TKablamWindow::pmMainWindowPopup()
 
     WindowsSkinHost host(Handle(), osVersion.dwMajorVersion);
     win32::MenuItem* const submenus[2] = {&miSkinL, &miSkinR};
-    const char* const settingKeys[2] = {"SkinL", "SkinR"};
     do {
         const std::string name = entry.cFileName;
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
@@ -104,7 +104,8 @@ void TKablamWindow::pmMainWindowPopup()
         for (int side = 0; side < 2; ++side) {
             if (offered[side] == 0)
                 continue;
-            const std::string setting = ReadSettingStr(settingKeys[side], "Bomb");
+            const std::string setting =
+                ReadSettingStr(SkinSettings::KeyFor(side), SkinSettings::kDefaultSkin);
             auto item = std::make_unique<win32::MenuItem>(caption, side, 3 + side, true);
             item->Hint = name;
             item->OnClick = [this](win32::MenuItem& clicked) { miSkinItemClick(clicked); };
@@ -117,7 +118,8 @@ void TKablamWindow::pmMainWindowPopup()
 
     for (int side = 0; side < 2; ++side) {
         submenus[side]->AddOwned(std::make_unique<win32::MenuItem>("-"));
-        const std::string setting = ReadSettingStr(settingKeys[side], "Bomb");
+        const std::string setting =
+            ReadSettingStr(SkinSettings::KeyFor(side), SkinSettings::kDefaultSkin);
         auto none = std::make_unique<win32::MenuItem>("(none)", side, 3 + side, true);
         none->OnClick = [this](win32::MenuItem& clicked) { miSkinItemClick(clicked); };
         win32::MenuItem& added = submenus[side]->AddOwned(std::move(none));
@@ -153,7 +155,7 @@ void TKablamWindow::miSkinItemClick(win32::MenuItem& item)
     ResetPatternSequence();
     iVolume = saved;
     SetAllVolumes(saved);
-    WriteSettingStr(side == 0 ? "SkinL" : "SkinR", skin);
+    WriteSettingStr(SkinSettings::KeyFor(side), skin);
     iBusy = 0;
 }
 

@@ -20,8 +20,8 @@ constexpr LONG kClickThroughToolWindow = WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW;
 // and puts the previous bitmap back, so an image costs one GDI object.
 HDC SharedImageDC()
 {
-    static MemoryDC dc(nullptr);
-    return dc.Handle();
+    static const win32::UniqueMemoryDC dc = win32::CreateMemoryDC();
+    return dc.Get();
 }
 
 ScreenPoint CursorPosition()

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks the resources of the built Kablam.exe and Pling.dll.
 
-    check_resources.py --version 1.6.0 --about app/AboutInfo.h --exe Kablam.exe --dll Pling.dll
+    check_resources.py --version X.Y.Z --exe Kablam.exe --dll Pling.dll
 
 Reads each file's resource section itself (no Windows needed) and checks
 that both carry the version record with the project's version and their own
 names, that the program carries its manifest (as invoker, Windows 7 to 11,
-no DPI awareness), and that the about box shows the same version. Prints
+no DPI awareness), and that the program holds the about box's text of the
+same version. Prints
 every problem and exits 1 when there is one.
 """
 
@@ -185,20 +186,22 @@ def check_manifest(problems, resources, version):
             problems.append("Kablam.exe: manifest declares DPI awareness")
 
 
-def check_about(problems, about_path, version):
-    with open(about_path, encoding="utf-8") as f:
-        match = re.search(r'kVersion\[\]\s*=\s*"Version ([0-9.]+)"', f.read())
+def check_about(problems, exe_path, version):
+    """The about box's "Version X.Y" is a string of the program's own."""
+    with open(exe_path, "rb") as f:
+        body = f.read()
     major_minor = ".".join(version.split(".")[:2])
-    if not match:
-        problems.append("%s: no kVersion text" % about_path)
-    elif match.group(1) != major_minor:
-        problems.append("about box shows version %s, the project is %s" % (match.group(1), version))
+    shown = re.findall(rb"Version ([0-9]+\.[0-9]+)\0", body)
+    if not shown:
+        problems.append("Kablam.exe: no about box version text")
+    elif {s.decode() for s in shown} != {major_minor}:
+        problems.append("about box shows version %s, the project is %s"
+                        % (", ".join(sorted({s.decode() for s in shown})), version))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--version", required=True, help="the project version, e.g. 1.6.0")
-    parser.add_argument("--about", required=True, help="app/AboutInfo.h")
     parser.add_argument("--exe", required=True)
     parser.add_argument("--dll", required=True)
     args = parser.parse_args()
@@ -209,7 +212,7 @@ def main():
     check_version(problems, "Kablam.exe", exe, args.version, "Kablam", "Kablam.exe", VFT_APP)
     check_version(problems, "Pling.dll", dll, args.version, "Kablam sound library", "Pling.dll", VFT_DLL)
     check_manifest(problems, exe, args.version)
-    check_about(problems, args.about, args.version)
+    check_about(problems, args.exe, args.version)
     for problem in problems:
         print(problem)
     if not problems:

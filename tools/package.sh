@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes Kablam's release packages from a program folder.
 #
-#   tools/package.sh [--version 1.6.0] [--icon Kablam.ico] STAGE OUTDIR
+#   tools/package.sh [--version X.Y.Z] [--icon Kablam.ico] STAGE OUTDIR
 #
 # STAGE holds Kablam.exe, Pling.dll, Kablam_ENG.chm, Kablam_JPN.chm and
 # skin\ (build/stage, or the Windows build's bin folder with its skins).
@@ -9,7 +9,7 @@
 #   Kablam-<version>-portable.zip  the program folder, README.md and LICENSE
 #                                  under Kablam\, to unpack anywhere writable
 #   Kablam-<version>-setup.exe     a per-user installer (resources/Kablam.nsi)
-# The version defaults to the project's, from CMakeLists.txt. Needs python3
+# The version defaults to the project's, from the file VERSION. Needs python3
 # and makensis (Debian's nsis).
 set -eu
 
@@ -35,7 +35,7 @@ stage=$1
 out=$2
 
 if [ -z "$version" ]; then
-    version=$(sed -n 's/^project(Kablam VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+    version=$(head -n 1 "$source_dir/VERSION")
 fi
 case $version in
     [0-9]*.[0-9]*.[0-9]*) ;;

@@ -42,6 +42,7 @@ HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
+HFONT CreateFontIndirectW(const LOGFONTW* font);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
@@ -78,6 +79,7 @@ BOOL DeleteObject(HGDIOBJ object);
 #define CreateBrushIndirect(...) kablam_counted::CreateBrushIndirect(__VA_ARGS__)
 #define CreatePatternBrush(...) kablam_counted::CreatePatternBrush(__VA_ARGS__)
 #define CreateFontIndirectA(...) kablam_counted::CreateFontIndirectA(__VA_ARGS__)
+#define CreateFontIndirectW(...) kablam_counted::CreateFontIndirectW(__VA_ARGS__)
 #define CreateFontA(...) kablam_counted::CreateFontA(__VA_ARGS__)
 #define CreatePen(...) kablam_counted::CreatePen(__VA_ARGS__)
 #define CreateRectRgn(...) kablam_counted::CreateRectRgn(__VA_ARGS__)

@@ -197,6 +197,11 @@ HFONT CreateFontIndirectA(const LOGFONTA* font)
     return Created(kFont, ::CreateFontIndirectA(font));
 }
 
+HFONT CreateFontIndirectW(const LOGFONTW* font)
+{
+    return Created(kFont, ::CreateFontIndirectW(font));
+}
+
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName)

@@ -47,12 +47,11 @@ TEST(VolumeFade, StepCountsOfTheMenuVolumes)
 
 TEST(VolumeFade, EveryStepHasTheFullSizeButTheLast)
 {
-    const auto down = Fade(0, -3000, false);
-    for (size_t i = 0; i < down.size(); ++i)
-        EXPECT_EQ(down[i], -50 * static_cast<int32_t>(i + 1));
-    const auto up = Fade(-10000, -3000, true);
-    for (size_t i = 0; i < up.size(); ++i)
-        EXPECT_EQ(up[i], -10000 + 200 * static_cast<int32_t>(i + 1));
+    using Volumes = std::vector<int32_t>;
+    EXPECT_EQ(Fade(0, -320, false), (Volumes{-50, -100, -150, -200, -250, -300, -320}));
+    EXPECT_EQ(Fade(-420, 0, false), (Volumes{-320, -220, -120, -20, 0}));
+    EXPECT_EQ(Fade(0, -250, true), (Volumes{-100, -200, -250}));
+    EXPECT_EQ(Fade(-1000, -150, true), (Volumes{-800, -600, -400, -200, -150}));
 }
 
 TEST(VolumeFade, VolumesOffTheStepGridStillEndExactlyAtTheTarget)
@@ -81,10 +80,12 @@ TEST(VolumeFade, NoStepWhenAlreadyAtTheTarget)
     EXPECT_TRUE(Fade(-1200, -1200, false).empty());
 }
 
-TEST(VolumeFade, StepDelays)
+TEST(VolumeFade, HowLongTheMenuFadesPause)
 {
-    EXPECT_EQ(VolumeFade::StepDelayMs(true), 5u);
-    EXPECT_EQ(VolumeFade::StepDelayMs(false), 10u);
+    // The fade out before effects stop: 100 steps, half a second in all.
+    EXPECT_EQ(Fade(0, -10000, true).size() * VolumeFade::StepDelayMs(true), 500u);
+    // The volume menu from 100% to 20%: 60 steps, 0.6 s.
+    EXPECT_EQ(Fade(0, -3000, false).size() * VolumeFade::StepDelayMs(false), 600u);
 }
 
 }  // namespace

@@ -341,13 +341,16 @@ TEST(DrawGainTest, EqualMinimumAndValue)
 
 TEST(DrawGainTest, NegativeValueDrawsTheMagnitudeThenTheDirection)
 {
+    // Seed 5 draws 1731, 32036 (even: negative), 21622, 27059 (odd:
+    // positive), ...: magnitudes 1731 % 101 + 50 = 64, 21622 % 101 + 50 = 58.
     PseudoRandom random{5};
-    for (int i = 0; i < 20; ++i) {
-        PseudoRandom twin = random;
-        const int32_t magnitude = twin.Next() % 101 + 50;
-        const bool odd = (twin.Next() & 1) != 0;
-        EXPECT_EQ(DrawGain(-150, 50, random), odd ? magnitude : -magnitude);
-    }
+    const int32_t expected[] = {-64, 58, 92, -125, -63, 85, 58, -83};
+    for (const int32_t gain : expected)
+        EXPECT_EQ(DrawGain(-150, 50, random), gain);
+    PseudoRandom twin{5};
+    for (int i = 0; i < 16; ++i)
+        twin.Next();
+    EXPECT_EQ(random.State(), twin.State()) << "two draws a gain";
 }
 
 TEST(DrawGainsTest, VerticalGain)
@@ -472,21 +475,28 @@ TEST_F(LaunchTest, DrawsHappenInTheOrderOfTheSteps)
     press.iYGain = 1;
     press.iYGainVal = -90;
     press.iYGainMin = 10;
-    for (int i = 0; i < 10; ++i) {
-        PseudoRandom twin = random;
-        twin.Next();                                    // 4: n
-        const int32_t factor = twin.Next() % 191 + 10;  // 4: the factor
-        const int32_t pattern = (state.iLastRandomPtn[kPress] + twin.Next() % 2 + 1) % 3;  // 6
-        const int32_t gainX = twin.Next() % 201;          // 11: horizontal
-        const int32_t magnitude = twin.Next() % 81 + 10;  // 11: vertical
-        const int32_t gainY = (twin.Next() & 1) != 0 ? magnitude : -magnitude;
-
+    // Six draws a launch from seed 2024, in this order: n (unused here), the
+    // size factor (% 191 + 10), the pattern step (% 2 + 1 after the last
+    // one), the horizontal gain (% 201), the vertical magnitude (% 81 + 10)
+    // and its direction (odd: positive). Worked out from the generator's
+    // values by hand.
+    struct Step {
+        int32_t factor, offset, gainX, gainY;
+    };
+    const Step steps[] = {
+        {73, 10, 58, 89}, {185, 0, 174, -60}, {19, 20, 80, -36},
+        {131, 0, 96, 70}, {180, 10, 53, 46},  {96, 20, 56, 52},
+    };
+    PseudoRandom twin{2024};
+    for (const Step& step : steps) {
         const std::optional<LaunchPlan> plan = Plan(kLeftButton, kPress);
         ASSERT_TRUE(plan.has_value());
-        EXPECT_EQ(plan->window.iSizeRate, factor);
-        EXPECT_EQ(plan->window.iPtnOffset, pattern * 10);
-        EXPECT_EQ(plan->window.iGainX, gainX);
-        EXPECT_EQ(plan->window.iGainY, gainY);
+        EXPECT_EQ(plan->window.iSizeRate, step.factor);
+        EXPECT_EQ(plan->window.iPtnOffset, step.offset);
+        EXPECT_EQ(plan->window.iGainX, step.gainX);
+        EXPECT_EQ(plan->window.iGainY, step.gainY);
+        for (int i = 0; i < 6; ++i)
+            twin.Next();
         EXPECT_EQ(random.State(), twin.State()) << "nothing else is drawn";
     }
 }

@@ -2,6 +2,7 @@
 // driven through the library as the exports drive it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -231,8 +232,9 @@ TEST_F(PlingSoundRules, RecoveryGivesUpAfterHalfASecond)
     Buffer(0).restoreResults.assign(1000, pling::kBufferLost);
 
     EXPECT_EQ(library_.PlayWaveIdx(sound_, 0, 0, 0), 0);
-    EXPECT_EQ(platform_.sleeps, pling::CSound::kMaxRestoreWaits);
-    EXPECT_EQ(pling::CSound::kMaxRestoreWaits * pling::kSettleMilliseconds, 500u);
+    // Half a second of ten-millisecond waits.
+    EXPECT_EQ(platform_.sleeps, 50);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "sleep 10"), 50);
     EXPECT_FALSE(platform_.audio.journal.Contains("b0.Play 0 0"));
     // The next start tries again.
     Buffer(0).restoreResults.clear();

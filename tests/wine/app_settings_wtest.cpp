@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/SettingsFile_win.h"
+#include "app/SkinSettings.h"
+#include "test_files_win.h"
 
 namespace {
 
@@ -23,13 +25,7 @@ std::string TempFolder()
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
+    ASSERT_TRUE(test_files::WriteFileBytes(path, bytes)) << path;
 }
 
 std::string ReadBytes(const std::string& path)
@@ -92,9 +88,12 @@ struct StartupSettings {
 
 StartupSettings ReadAtStartup(const SettingsFile& settings)
 {
-    return {settings.ReadInt("Volume", -3000), settings.ReadInt("ImageSize", 100),
-            settings.ReadInt("Disable", 0),    settings.ReadInt("DisableSound", 0),
-            settings.ReadStr("SkinL", "Bomb"), settings.ReadStr("SkinR", "Bomb")};
+    return {settings.ReadInt("Volume", -3000),
+            settings.ReadInt("ImageSize", 100),
+            settings.ReadInt("Disable", 0),
+            settings.ReadInt("DisableSound", 0),
+            settings.ReadStr(SkinSettings::KeyFor(kLeftButton), SkinSettings::kDefaultSkin),
+            settings.ReadStr(SkinSettings::KeyFor(kRightButton), SkinSettings::kDefaultSkin)};
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)

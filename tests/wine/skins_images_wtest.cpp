@@ -180,18 +180,19 @@ TEST_F(SkinImagesTest, AnImageCanBeBlittedFromOneMemoryDCAfterAnother)
     ASSERT_TRUE(Load(host, effect));
 
     const HDC screen = GetDC(nullptr);
-    const MemoryDC target(screen);
+    const win32::UniqueMemoryDC target = win32::CreateMemoryDC(screen);
     const HBITMAP canvas = CreateCompatibleBitmap(screen, 4, 4);
-    const HGDIOBJ previous = SelectObject(target.Handle(), canvas);
+    const HGDIOBJ previous = SelectObject(target.Get(), canvas);
     for (int round = 0; round < 2; ++round) {
-        const MemoryDC source(screen);  // a new DC each round: the image must be free again
-        const ImageSelection selection(source.Handle(), *effect.Images[0]);
+        const win32::UniqueMemoryDC source =
+            win32::CreateMemoryDC(screen);  // a new DC each round: the image must be free again
+        const ImageSelection selection(source.Get(), *effect.Images[0]);
         ASSERT_NE(selection.Source(), nullptr) << round;
-        ASSERT_TRUE(BitBlt(target.Handle(), 0, 0, 4, 4, selection.Source(), 0, 0, SRCCOPY));
-        EXPECT_EQ(GetPixel(target.Handle(), 0, 0), kKey);
-        EXPECT_EQ(GetPixel(target.Handle(), 3, 2), KeyedPixel(3, 2));
+        ASSERT_TRUE(BitBlt(target.Get(), 0, 0, 4, 4, selection.Source(), 0, 0, SRCCOPY));
+        EXPECT_EQ(GetPixel(target.Get(), 0, 0), kKey);
+        EXPECT_EQ(GetPixel(target.Get(), 3, 2), KeyedPixel(3, 2));
     }
-    SelectObject(target.Handle(), previous);
+    SelectObject(target.Get(), previous);
     DeleteObject(canvas);
     ReleaseDC(nullptr, screen);
 }
