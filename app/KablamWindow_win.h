@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/AboutBox_win.h"
+#include "app/CommandGate.h"
 #include "effect/BombWindow_win.h"
 #include "launch/ClickState.h"
 #include "launch/PseudoRandom.h"
@@ -15,6 +16,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +70,7 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnHandlerError(UINT message) override;
 
 private:
     static constexpr UINT_PTR kMouseCheckTimerId = 1;
@@ -83,8 +86,10 @@ private:
     bool CheckPhasePair(int side);
     void SetAllVolumes(int volume);
 
-    // Menu commands.
+    // Menu commands. Each menu item runs its command through RunCommand:
+    // one command at a time (see CommandGate).
     void BuildMenu();
+    void RunCommand(bool isExit, const std::function<void()>& command);
     void miExitClick();
     void miDisableClick();
     void miDisableSoundClick();
@@ -101,6 +106,7 @@ private:
     void NotifyTrayIcon(int operation);
     int CheckDwmComposition();
     LRESULT WMQueryEndSession();
+    void WMEndSession(bool ending);
 
     // The mouse watcher's tick (launch/).
     void OnMouseCheckTimer();
@@ -112,6 +118,9 @@ private:
     void WriteSettingStr(const char* key, const std::string& value);
 
     int iStopping = 0;
+    CommandGate commands_;
+    // Set while iExiting is 1 only because a log-off was announced.
+    bool exitingForSessionEnd_ = false;
     int iActiveEffects = 0;
     win32::CriticalSection csEffects;
     ULONG_PTR gdiplusToken = 0;

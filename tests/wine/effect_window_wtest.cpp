@@ -253,6 +253,24 @@ TEST_F(BombWindowTickTest, EndsAtTheNextTickWhenHiddenOrStopped)
     }
 }
 
+// Another program may close an effect window: it is uncounted exactly
+// once, so a stop that waits for the count to reach 0 still ends.
+TEST_F(BombWindowTickTest, ClosedFromOutsideIsUncountedOnce)
+{
+    MakeEffect({FrameStep{0, 255, 40, 0, 0}});
+    effect_.iEndAction = 2;
+    RunningWindow window(host_, effect_, 0, 0);
+    window.Tick();
+    ASSERT_EQ(host_.activeEffects, 1);
+    PostMessageA(window.Hwnd(), WM_CLOSE, 0, 0);
+    PostMessageA(window.Hwnd(), WM_CLOSE, 0, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_FALSE(window.Alive());
+    EXPECT_EQ(host_.activeEffects, 0);
+}
+
 TEST_F(BombWindowTickTest, HeldPressWindowRepeatsItsLastStepUntilHidden)
 {
     MakeEffect({FrameStep{0, 255, 40, 0, 0}, FrameStep{0, 90, 60, 2, 0}});
