@@ -134,11 +134,13 @@ private:
     win32::PopupMenu pmMainWindow;
     win32::MenuItem N3{"-"};
     win32::MenuItem miVolume{"&Volume"};
-    win32::MenuItem miVol100{"&100%", 0, 1, true, true};
-    win32::MenuItem miVol80{"&80%", -400, 1, true, true};
-    win32::MenuItem miVol60{"&60%", -1200, 1, true, true};
-    win32::MenuItem miVol40{"&40%", -2000, 1, true, true};
-    win32::MenuItem miVol20{"&20%", -3000, 1, true, true};
+    // The volume items are checked by miVolClick, not on their own, so that
+    // a click refused while another command runs leaves the check alone.
+    win32::MenuItem miVol100{"&100%", 0, 1, true};
+    win32::MenuItem miVol80{"&80%", -400, 1, true};
+    win32::MenuItem miVol60{"&60%", -1200, 1, true};
+    win32::MenuItem miVol40{"&40%", -2000, 1, true};
+    win32::MenuItem miVol20{"&20%", -3000, 1, true};
     win32::MenuItem miImageSize{"&Image Size"};
     win32::MenuItem miSize200{"&200%", 200, 2, true};
     win32::MenuItem miSize180{"&180%", 180, 2, true};
