@@ -50,5 +50,5 @@ void TKablamWindow::OnToggleHotkey()
     // load, the exit, or another stop that is still waiting for its effects.
     if (iBusy != 0 || iExiting != 0 || IsStopping() != 0)
         return;
-    miDisableClick();
+    RunCommand(false, [this] { miDisableClick(); });
 }

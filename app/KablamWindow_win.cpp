@@ -293,6 +293,9 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_QUERYENDSESSION:
         return WMQueryEndSession();
+    case WM_ENDSESSION:
+        WMEndSession(wParam != FALSE);
+        return 0;
     case WM_TIMER:
         if (wParam == MouseCheckTimer.Id()) {
             OnMouseCheckTimer();
@@ -329,7 +332,33 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT TKablamWindow::WMQueryEndSession()
 {
     // Log-off or shut-down: let Windows proceed; the process end reclaims
-    // everything.
-    iExiting = 1;
+    // everything. Another program may still cancel it: WM_ENDSESSION says.
+    if (iExiting == 0) {
+        iExiting = 1;
+        exitingForSessionEnd_ = true;
+    }
     return TRUE;
+}
+
+void TKablamWindow::WMEndSession(bool ending)
+{
+    // A cancelled log-off takes back only what its query set: an Exit
+    // already under way stays under way.
+    if (!ending && exitingForSessionEnd_) {
+        iExiting = 0;
+        exitingForSessionEnd_ = false;
+    }
+}
+
+void TKablamWindow::OnHandlerError(UINT)
+{
+    // The error has been reported. A stop cut short is over; a skin switch
+    // cut short may have left its side half replaced, so it ends the way a
+    // failed switch ends: through Exit.
+    {
+        auto lock = csEffects.Lock();
+        iStopping = 0;
+    }
+    if (iBusy != 0 && iExiting == 0 && Handle())
+        RunCommand(true, [this] { miExitClick(); });
 }

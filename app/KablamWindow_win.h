@@ -5,6 +5,7 @@
 
 #include "app/AboutBox_win.h"
 #include "app/Hotkey_win.h"
+#include "app/CommandGate.h"
 #include "effect/BombWindow_win.h"
 #include "launch/ClickState.h"
 #include "launch/ForegroundFilter_win.h"
@@ -17,6 +18,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +72,7 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnHandlerError(UINT message) override;
 
 private:
     static constexpr UINT_PTR kMouseCheckTimerId = 1;
@@ -85,8 +88,10 @@ private:
     bool CheckPhasePair(int side);
     void SetAllVolumes(int volume);
 
-    // Menu commands.
+    // Menu commands. Each menu item runs its command through RunCommand:
+    // one command at a time (see CommandGate).
     void BuildMenu();
+    void RunCommand(bool isExit, const std::function<void()>& command);
     void miExitClick();
     void miDisableClick();
     void miDisableSoundClick();
@@ -110,6 +115,7 @@ private:
     // The global hotkey that toggles Disable (Kablam.ini's `Hotkey`).
     void RegisterToggleHotkey();
     void OnToggleHotkey();
+    void WMEndSession(bool ending);
 
     // The mouse watcher's tick (launch/).
     void OnMouseCheckTimer();
@@ -121,6 +127,9 @@ private:
     void WriteSettingStr(const char* key, const std::string& value);
 
     int iStopping = 0;
+    CommandGate commands_;
+    // Set while iExiting is 1 only because a log-off was announced.
+    bool exitingForSessionEnd_ = false;
     int iActiveEffects = 0;
     win32::CriticalSection csEffects;
     ULONG_PTR gdiplusToken = 0;
@@ -137,11 +146,13 @@ private:
     win32::PopupMenu pmMainWindow;
     win32::MenuItem N3{"-"};
     win32::MenuItem miVolume{"&Volume"};
-    win32::MenuItem miVol100{"&100%", 0, 1, true, true};
-    win32::MenuItem miVol80{"&80%", -400, 1, true, true};
-    win32::MenuItem miVol60{"&60%", -1200, 1, true, true};
-    win32::MenuItem miVol40{"&40%", -2000, 1, true, true};
-    win32::MenuItem miVol20{"&20%", -3000, 1, true, true};
+    // The volume items are checked by miVolClick, not on their own, so that
+    // a click refused while another command runs leaves the check alone.
+    win32::MenuItem miVol100{"&100%", 0, 1, true};
+    win32::MenuItem miVol80{"&80%", -400, 1, true};
+    win32::MenuItem miVol60{"&60%", -1200, 1, true};
+    win32::MenuItem miVol40{"&40%", -2000, 1, true};
+    win32::MenuItem miVol20{"&20%", -3000, 1, true};
     win32::MenuItem miImageSize{"&Image Size"};
     win32::MenuItem miSize200{"&200%", 200, 2, true};
     win32::MenuItem miSize180{"&180%", 180, 2, true};

@@ -18,12 +18,16 @@ void TKablamWindow::BuildMenu()
         pmMainWindow.Add(*item);
     for (win32::MenuItem* item : {&miVol100, &miVol80, &miVol60, &miVol40, &miVol20}) {
         miVolume.Add(*item);
-        item->OnClick = [this](win32::MenuItem& clicked) { miVolClick(clicked); };
+        item->OnClick = [this](win32::MenuItem& clicked) {
+            RunCommand(false, [this, &clicked] { miVolClick(clicked); });
+        };
     }
     for (win32::MenuItem* item : {&miSize200, &miSize180, &miSize160, &miSize140, &miSize120,
                                   &miSize100, &miSize80, &miSize60, &miSize40, &miSize20}) {
         miImageSize.Add(*item);
-        item->OnClick = [this](win32::MenuItem& clicked) { miImageSizeClick(clicked); };
+        item->OnClick = [this](win32::MenuItem& clicked) {
+            RunCommand(false, [this, &clicked] { miImageSizeClick(clicked); });
+        };
     }
     miHelp.Add(miHelpJapanese);
     miHelp.Add(miHelpEnglish);
@@ -34,12 +38,51 @@ void TKablamWindow::BuildMenu()
     miVol100.SetChecked(true);
     miSize100.SetChecked(true);
 
-    miDisable.OnClick = [this](win32::MenuItem&) { miDisableClick(); };
-    miDisableSound.OnClick = [this](win32::MenuItem&) { miDisableSoundClick(); };
-    miHelpJapanese.OnClick = [this](win32::MenuItem&) { miHelpJapaneseClick(); };
-    miHelpEnglish.OnClick = [this](win32::MenuItem&) { miHelpEnglishClick(); };
-    miAbout.OnClick = [this](win32::MenuItem&) { miAboutClick(); };
-    miExit.OnClick = [this](win32::MenuItem&) { miExitClick(); };
+    miDisable.OnClick = [this](win32::MenuItem&) {
+        RunCommand(false, [this] { miDisableClick(); });
+    };
+    miDisableSound.OnClick = [this](win32::MenuItem&) {
+        RunCommand(false, [this] { miDisableSoundClick(); });
+    };
+    miHelpJapanese.OnClick = [this](win32::MenuItem&) {
+        RunCommand(false, [this] { miHelpJapaneseClick(); });
+    };
+    miHelpEnglish.OnClick = [this](win32::MenuItem&) {
+        RunCommand(false, [this] { miHelpEnglishClick(); });
+    };
+    miAbout.OnClick = [this](win32::MenuItem&) { RunCommand(false, [this] { miAboutClick(); }); };
+    miExit.OnClick = [this](win32::MenuItem&) { RunCommand(true, [this] { miExitClick(); }); };
+}
+
+void TKablamWindow::RunCommand(bool isExit, const std::function<void()>& command)
+{
+    // Skin switches, Disable and Exit wait for effects to end, and a failed
+    // switch shows an error box: both pump messages, so the tray menu can
+    // open and a command be chosen inside another one. Running it there
+    // would, for Exit, shut GDI+ and the sound device down under the
+    // waiting command.
+    switch (commands_.Admit(isExit)) {
+    case CommandGate::Admission::kRefused:
+        MessageBeep(MB_OK);
+        return;
+    case CommandGate::Admission::kQueued:
+        return;  // runs when the running command returns
+    case CommandGate::Admission::kRun:
+        break;
+    }
+    try {
+        command();
+    } catch (...) {
+        // The gate is freed and a queued Exit dropped; the message boundary
+        // reports the error and puts the window back into a known state.
+        while (commands_.Finish()) {}
+        throw;
+    }
+    while (commands_.Finish()) {
+        // An Exit chosen meanwhile; the command may have ended Kablam already.
+        if (Handle() && iExiting == 0)
+            miExitClick();
+    }
 }
 
 void TKablamWindow::miDisableClick()
@@ -108,7 +151,9 @@ void TKablamWindow::pmMainWindowPopup()
                 ReadSettingStr(SkinSettings::KeyFor(side), SkinSettings::kDefaultSkin);
             auto item = std::make_unique<win32::MenuItem>(caption, side, 3 + side, true);
             item->Hint = name;
-            item->OnClick = [this](win32::MenuItem& clicked) { miSkinItemClick(clicked); };
+            item->OnClick = [this](win32::MenuItem& clicked) {
+                RunCommand(false, [this, &clicked] { miSkinItemClick(clicked); });
+            };
             win32::MenuItem& added = submenus[side]->AddOwned(std::move(item));
             if (lstrcmpiA(name.c_str(), setting.c_str()) == 0)
                 added.SetChecked(true);
@@ -121,7 +166,9 @@ void TKablamWindow::pmMainWindowPopup()
         const std::string setting =
             ReadSettingStr(SkinSettings::KeyFor(side), SkinSettings::kDefaultSkin);
         auto none = std::make_unique<win32::MenuItem>("(none)", side, 3 + side, true);
-        none->OnClick = [this](win32::MenuItem& clicked) { miSkinItemClick(clicked); };
+        none->OnClick = [this](win32::MenuItem& clicked) {
+            RunCommand(false, [this, &clicked] { miSkinItemClick(clicked); });
+        };
         win32::MenuItem& added = submenus[side]->AddOwned(std::move(none));
         if (setting.empty())
             added.SetChecked(true);
@@ -139,14 +186,14 @@ void TKablamWindow::miSkinItemClick(win32::MenuItem& item)
     iBusy = 1;
     const int saved = iVolume;
     StopAllEffects();
-    if (!skin.empty()) {
-        if (!LoadSide(side, skin)) {
-            miExitClick();
-            return;
-        }
-    } else {
-        SkinEffects[side][0].reset();
-        SkinEffects[side][1].reset();
+    // The side's old records go before the new ones load, so that no more
+    // than four records' images are ever held. A load that fails ends the
+    // program (below), so nothing needs the old records afterwards.
+    SkinEffects[side][0].reset();
+    SkinEffects[side][1].reset();
+    if (!skin.empty() && !LoadSide(side, skin)) {
+        miExitClick();
+        return;
     }
     if (!CheckPhasePair(side)) {
         miExitClick();

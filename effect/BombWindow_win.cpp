@@ -133,6 +133,11 @@ LRESULT TBombWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;  // every frame covers the whole client area
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_CLOSE:
+        // Closed by another program: end as at the script's end, so the
+        // window is uncounted like any other.
+        EndEffect();
+        return 0;
     default:
         return DefaultHandling(message, wParam, lParam);
     }
@@ -199,8 +204,17 @@ void TBombWindow::timerChaseTimer()
     }
 }
 
+void TBombWindow::OnHandlerError(UINT)
+{
+    // Whatever failed, the effect ends: a known state, and its count goes.
+    EndEffect();
+}
+
 void TBombWindow::EndEffect()
 {
+    if (ended_)
+        return;  // uncounted once, whichever way it ends
+    ended_ = true;
     Hide();
     timerMain.SetEnabled(false);
     timerChase.SetEnabled(false);

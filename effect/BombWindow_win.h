@@ -46,6 +46,7 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnNativeWindowDestroyed() override;
+    void OnHandlerError(UINT message) override;
 
 private:
     explicit TBombWindow(EffectHost& host) : host_(host) {}
@@ -63,4 +64,5 @@ private:
     COLORREF keyColour_ = RGB(0, 0, 0);
     BYTE alpha_ = 255;
     bool glass_ = false;
+    bool ended_ = false;
 };

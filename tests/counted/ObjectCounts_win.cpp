@@ -30,8 +30,18 @@ SharedCounts& Counts()
 template <typename Handle>
 Handle Created(Kind kind, Handle handle)
 {
-    if (handle)
-        InterlockedIncrement(&Counts().created[kind]);
+    if (!handle)
+        return handle;
+    SharedCounts& counts = Counts();
+    InterlockedIncrement(&counts.created[kind]);
+    if (IsGdiKind(kind)) {
+        const LONG live = InterlockedIncrement(&counts.gdiLive);
+        // A reader may reset the peak meanwhile: raise it, never lower it.
+        for (LONG peak = counts.gdiPeak; live > peak; peak = counts.gdiPeak) {
+            if (InterlockedCompareExchange(&counts.gdiPeak, live, peak) == peak)
+                break;
+        }
+    }
     return handle;
 }
 
@@ -39,8 +49,11 @@ Handle Created(Kind kind, Handle handle)
 template <typename Result>
 Result Deleted(Kind kind, Result result)
 {
-    if (result)
+    if (result) {
         InterlockedIncrement(&Counts().deleted[kind]);
+        if (IsGdiKind(kind))
+            InterlockedDecrement(&Counts().gdiLive);
+    }
     return result;
 }
 
