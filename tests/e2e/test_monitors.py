@@ -145,7 +145,8 @@ class ScreenDesktop(e2e.Desktop):
     """Programs on the X screen itself, in Wine's default desktop: no
     virtual desktop window, every monitor of the X server is Wine's."""
 
-    def __init__(self):  # noqa: super().__init__ would open a virtual desktop
+    def __init__(self):  # pylint: disable=super-init-not-called
+        # Not Desktop.__init__: that opens a virtual desktop.
         self.name = "Default"
         self.size = None
         self.probe = e2e.Probe(None)
