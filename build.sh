@@ -35,6 +35,8 @@ packages=(
     libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386
     libxinerama1:i386 libxcomposite1:i386 libxfixes3:i386 libxxf86vm1:i386
     xvfb xdotool x11-utils x11-xserver-utils imagemagick
+    # An X server with two monitors for the monitor tests (Xvfb has one).
+    xserver-xorg-core xserver-xorg-video-dummy
     pulseaudio pulseaudio-utils sox
     fp-utils libchm-bin nsis zip
     python3 procps

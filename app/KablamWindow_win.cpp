@@ -8,6 +8,7 @@
 #include "skins/SkinHost_win.h"
 #include "skins/SkinLoader.h"
 
+#include "win32/Dpi_win.h"
 #include "win32/Gdiplus_win.h"
 
 #include <vector>
@@ -57,12 +58,18 @@ bool TKablamWindow::Create()
     // until the user asks for the about box.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD exStyle = WS_EX_DLGMODALFRAME;
-    RECT rc{0, 0, kAboutClientWidth, kAboutClientHeight};
-    AdjustWindowRectEx(&rc, style, FALSE, exStyle);
-    if (!Window::Create(kClassName, "About Kablam", style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                        rc.right - rc.left, rc.bottom - rc.top, nullptr))
-        return false;
-    aboutBox_.Create(Handle());  // the program runs on without it
+    // The about box is laid out in pixels: created unaware, the system
+    // stretches it on high-DPI screens (win32/Dpi_win.h).
+    win32::ScopedThreadDpiAwareness::Program();
+    {
+        const win32::ScopedThreadDpiAwareness unaware(win32::ScopedThreadDpiAwareness::Unaware());
+        RECT rc{0, 0, kAboutClientWidth, kAboutClientHeight};
+        AdjustWindowRectEx(&rc, style, FALSE, exStyle);
+        if (!Window::Create(kClassName, "About Kablam", style, exStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, nullptr))
+            return false;
+        aboutBox_.Create(Handle());  // the program runs on without it
+    }
     MouseCheckTimer.Attach(Handle());
     FormCreate();
     return true;

@@ -170,18 +170,20 @@ void TBombWindow::timerMainTimer()
     const RECT rc = WindowRect();
     const SIZE client = ClientSize();
     const bool wrap = pEffect->iWrapImage != 0;
+    const ScreenRect area =
+        WrapArea(*this, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     int32_t left = rc.left;
     int32_t top = rc.top;
     if (step.MoveX != 0) {
         const AxisMove move =
-            MoveAlongAxis(left, step.MoveX, iGainX, client.cx, GetSystemMetrics(SM_CXSCREEN), wrap);
+            MoveAlongAxis(left, step.MoveX, iGainX, client.cx, area.left, area.right, wrap);
         if (ReportsCentre(*this))
             host_.DownCentre(iSide).x = move.centre;
         left = move.position;
     }
     if (step.MoveY != 0) {
         const AxisMove move =
-            MoveAlongAxis(top, step.MoveY, iGainY, client.cy, GetSystemMetrics(SM_CYSCREEN), wrap);
+            MoveAlongAxis(top, step.MoveY, iGainY, client.cy, area.top, area.bottom, wrap);
         if (ReportsCentre(*this))
             host_.DownCentre(iSide).y = move.centre;
         top = move.position;

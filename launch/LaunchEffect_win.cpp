@@ -3,8 +3,11 @@
 #include "app/KablamWindow_win.h"
 
 #include "effect/BombWindow_win.h"
+#include "effect/Monitor_win.h"
 #include "launch/LaunchPlan.h"
 #include "launch/MouseWatcher.h"
+
+#include "win32/Dpi_win.h"
 
 #include <array>
 
@@ -42,6 +45,9 @@ void TKablamWindow::OnMouseCheckTimer()
 
 void TKablamWindow::LaunchEffect(int side, int phase)
 {
+    // In the program's own awareness, not the about box's: the cursor in
+    // physical pixels, and effect windows that the system never stretches.
+    const win32::ScopedThreadDpiAwareness awareness(win32::ScopedThreadDpiAwareness::Program());
     POINT cursor{};
     GetCursorPos(&cursor);
     const EffectRecords effects = ViewEffectRecords(SkinEffects);
@@ -50,8 +56,11 @@ void TKablamWindow::LaunchEffect(int side, int phase)
 
     if (IsLaunchable(effects, button, event) && !ExcludedWindowInForeground() &&
         !foregroundFilter_.Quiet()) {
-        const LaunchContext context{ScreenPoint{cursor.x, cursor.y}, iImageSize, iDwmComposition,
-                                    SkinSoundFrq[side][phase]};
+        const ScreenPoint at{cursor.x, cursor.y};
+        // The monitor the effect starts on: it wraps there, at its density.
+        const MonitorArea monitor = MonitorAt(StartPoint(*this, effects, button, event, at));
+        const LaunchContext context{
+            at, iImageSize, iDwmComposition, SkinSoundFrq[side][phase], monitor.rect, monitor.dpi};
         const std::optional<LaunchPlan> plan =
             PlanLaunch(*this, effects, button, event, context, Random());
         TBombWindow* window = plan ? TBombWindow::Create(*this, Handle()) : nullptr;

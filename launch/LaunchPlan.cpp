@@ -17,6 +17,12 @@ int32_t UsableFactor(int32_t sizeRate)
     return sizeRate >= 1 ? sizeRate : kAsDrawn;
 }
 
+// A monitor that reports no density is taken at the standard one.
+int32_t UsableDpi(int32_t dpi)
+{
+    return dpi >= 1 ? dpi : kStandardDpi;
+}
+
 int32_t PatternCount(const SkinEffect& effect)
 {
     return std::max(effect.iPattern, 1);
@@ -183,10 +189,20 @@ MovementGains DrawGains(const SkinEffect& effect, PseudoRandom& random)
     return gains;
 }
 
-int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int32_t sizeRate)
+int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int32_t sizeRate,
+                      int32_t dpi)
 {
-    const int64_t product = SaturatingMultiply(int64_t{value} * imageScale, imageSize);
+    int64_t product = SaturatingMultiply(int64_t{value} * imageScale, imageSize);
+    // Truncating by 96 first gives what truncating once by the whole
+    // divisor would: nested truncating divisions compose.
+    if (UsableDpi(dpi) != kStandardDpi)
+        product = SaturatingMultiply(product, UsableDpi(dpi)) / kStandardDpi;
     return SaturateInt32(product / UsableFactor(sizeRate) / 100);
+}
+
+int32_t ScaleGainForDpi(int32_t gain, int32_t dpi)
+{
+    return SaturateInt32(int64_t{gain} * UsableDpi(dpi) / kStandardDpi);
 }
 
 int32_t PlaybackFrequency(const SkinEffect& effect, int32_t soundFrq, int32_t sizeRate)
@@ -259,8 +275,10 @@ std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& eff
         height = image->Height();
         plan.colour = image->KeyColour();
     }
-    plan.clientWidth = ScaleToScreen(width, e.iImageScale, context.iImageSize, sizeRate);
-    plan.clientHeight = ScaleToScreen(height, e.iImageScale, context.iImageSize, sizeRate);
+    plan.clientWidth =
+        ScaleToScreen(width, e.iImageScale, context.iImageSize, sizeRate, context.dpi);
+    plan.clientHeight =
+        ScaleToScreen(height, e.iImageScale, context.iImageSize, sizeRate, context.dpi);
 
     // Layered mode shows step 0 at its opacity; glass mode applies it
     // while drawing.
@@ -268,17 +286,19 @@ std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& eff
 
     // Drawn last: the movement gains.
     const MovementGains gains = DrawGains(e, random);
-    w.iGainX = gains.x;
-    w.iGainY = gains.y;
+    w.iGainX = ScaleGainForDpi(gains.x, context.dpi);
+    w.iGainY = ScaleGainForDpi(gains.y, context.dpi);
+    w.rcWrapArea = context.monitor;
 
     plan.frequency = PlaybackFrequency(e, context.soundFrq, sizeRate);
     plan.interval = StepInterval(e, e.Frames[0], sizeRate);
 
     // The skin's offset scales with the drawn size.
-    plan.centre = {SaturateInt32(int64_t{start.x} + ScaleToScreen(e.iAdjustX, e.iImageScale,
-                                                                  context.iImageSize, sizeRate)),
-                   SaturateInt32(int64_t{start.y} + ScaleToScreen(e.iAdjustY, e.iImageScale,
-                                                                  context.iImageSize, sizeRate))};
+    plan.centre = {
+        SaturateInt32(int64_t{start.x} + ScaleToScreen(e.iAdjustX, e.iImageScale,
+                                                       context.iImageSize, sizeRate, context.dpi)),
+        SaturateInt32(int64_t{start.y} + ScaleToScreen(e.iAdjustY, e.iImageScale,
+                                                       context.iImageSize, sizeRate, context.dpi))};
 
     // Centred on the start point.
     plan.topLeft = {SaturateInt32(int64_t{plan.centre.x} - plan.clientWidth / 2),

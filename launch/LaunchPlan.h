@@ -14,12 +14,21 @@
 #include "launch/PseudoRandom.h"
 #include "skins/SkinEffect.h"
 
+// The dots per inch at which a skin's pixels are shown one to one.
+constexpr int32_t kStandardDpi = 96;
+
 // What the main window contributes to a launch besides ClickState.
 struct LaunchContext {
     ScreenPoint cursor;        // the cursor when the event came
     int32_t iImageSize = 100;  // the user's image size, percent
     int32_t iDwmComposition = 0;
     int32_t soundFrq = 0;  // SkinSoundFrq[side][phase]
+    // The monitor under the effect's start point: its rectangle, where a
+    // wrapping window stays (empty: the primary screen), and its dots per
+    // inch, which scale sizes, offsets and moves so that an effect keeps
+    // its physical size on every monitor.
+    ScreenRect monitor;
+    int32_t dpi = kStandardDpi;
 };
 
 // Everything LaunchEffect applies to the new window, in screen pixels.
@@ -89,8 +98,14 @@ struct MovementGains {
 MovementGains DrawGains(const SkinEffect& effect, PseudoRandom& random);
 
 // A length in image pixels as drawn on the screen (window size, offset):
-// value × iImageScale × iImageSize / F / 100, products first, truncating.
-int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int32_t sizeRate);
+// value × iImageScale × iImageSize / F / 100, products first, truncating;
+// on a monitor of other than 96 dots per inch, × dpi / 96 as well.
+int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int32_t sizeRate,
+                      int32_t dpi = kStandardDpi);
+
+// A movement gain (percent of a step's move in skin pixels) as screen
+// pixels on a monitor of dpi dots per inch: unchanged at 96.
+int32_t ScaleGainForDpi(int32_t gain, int32_t dpi);
 
 // The sound's playback frequency for the factor.
 int32_t PlaybackFrequency(const SkinEffect& effect, int32_t soundFrq, int32_t sizeRate);
