@@ -273,10 +273,8 @@ def main():
     check_version(problems, "Kablam.exe", exe, args.version, "Kablam", "Kablam.exe", VFT_APP)
     check_version(problems, "Pling.dll", dll, args.version, "Kablam sound library", "Pling.dll", VFT_DLL)
     check_manifest(problems, exe, args.version)
-per-monitor DPI aware), that its icon has every size the shell asks for
-in 32 bits with alpha (the largest as PNG), and that the program holds the
-about box's text of the same version. Prints every problem and exits 1 when
-there is one.
+    icons = check_icon(problems, exe)
+    check_about(problems, args.exe, args.version)
     for problem in problems:
         print(problem)
     if not problems:
