@@ -125,5 +125,26 @@ class WideProgramFolder(TrayTestCase):
         self.press_effect()
 
 
+class WideSkinFolder(TrayTestCase):
+    """The skin folder alone named in another script, the program folder
+    plain: the folder search must hand over its name intact."""
+
+    def test_is_listed_and_loads(self):
+        assert_code_page_cannot_spell(self, self.desktop, SKIN_FOLDER)
+        self.stage.add_skin(fx.make_skin("Bomb", down={
+            "images": [fx.framed_image(40, 30, (0, 0, 0), (250, 200, 0))], "frames": [(0, 255, 400, 0, 0)]}))
+        wide = fx.make_skin("Sparks", down={
+            "images": [fx.framed_image(24, 20, (0, 0, 0), (40, 40, 250))], "frames": [(0, 255, 400, 0, 0)]})
+        self.stage.add_skin(wide, folder_name=SKIN_FOLDER)
+        self.start_kablam({"SkinL": "Bomb", "SkinR": "Bomb"})
+
+        left = left_skin_items(self.read_menu())
+        self.assertEqual(sorted(i["caption"] for i in left), ["(none)", "Bomb", "Sparks"])
+        position = [i["caption"] for i in left].index("Sparks")
+        self.choose("Skin (Left Button)", LEFT_ITEMS, LEFT_ITEMS[position])
+        self.wait_for_setting("SkinL", SKIN_FOLDER)
+        self.assertEqual(self.press_effect().size, (24, 20))
+
+
 if __name__ == "__main__":
     e2e.main()
