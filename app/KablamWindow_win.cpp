@@ -2,7 +2,6 @@
 
 #include "app/ProgramPaths.h"
 #include "app/SkinSettings.h"
-#include "app/SystemText_win.h"
 #include "app/VolumeFade.h"
 #include "skins/PhasePairing.h"
 #include "skins/SkinHost_win.h"
@@ -10,6 +9,7 @@
 
 #include "win32/Dpi_win.h"
 #include "win32/Gdiplus_win.h"
+#include "win32/WideText_win.h"
 
 #include <vector>
 
@@ -19,14 +19,16 @@ namespace {
 constexpr int kAboutClientWidth = 405;
 constexpr int kAboutClientHeight = 299;
 
+// The program's own path, UTF-8: the wide function, because the 8-bit one
+// gives "?" for every character outside the system code page.
 std::string ModuleFileName()
 {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length < buffer.size())
-            return std::string(buffer.data(), length);
+            return win32::Utf8FromWide(std::wstring_view(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -146,7 +148,7 @@ int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEf
     if (record->iPlay != 0) {
         // The path is converted whole, whatever its length: nothing is cut.
         const std::string& path = record->WavPath;
-        const std::wstring widePath = WidenSystemText(path);
+        const std::wstring widePath = win32::WideFromUtf8(path);
         if (!Pling_ReloadWave(widePath.c_str(), 8, &SkinSounds[side][phase])) {
             ShowSkinError(SkinErrorKind::kFailedToLoad, path);
             return 0;

@@ -50,6 +50,7 @@ public:
     // The program's pseudo-random generator (seeded in the constructor).
     PseudoRandom& Random() { return random_; }
 
+    // The program file's full path, UTF-8 (as every path inside the program).
     const std::string& ProgramPath() const { return programPath_; }
 
     // Fields that the other subsystems read, named as in the design.
@@ -120,7 +121,7 @@ private:
     // The mouse watcher's tick (launch/).
     void OnMouseCheckTimer();
 
-    // Settings file beside the program, section "DATA".
+    // Settings file beside the program, section "DATA"; texts are UTF-8.
     int ReadSettingInt(const char* key, int defaultValue);
     std::string ReadSettingStr(const char* key, const std::string& defaultValue);
     void WriteSettingInt(const char* key, int value);

@@ -6,6 +6,7 @@
 #include "skins/IniDocument.h"
 #include "skins/NumberSyntax.h"
 #include "skins/SkinHost_win.h"
+#include "win32/WideText_win.h"
 
 #include <shellapi.h>
 
@@ -121,16 +122,20 @@ void TKablamWindow::pmMainWindowPopup()
     miSkinL.Clear();
     miSkinR.Clear();
 
+    // Folder names come from the wide search: the 8-bit one would turn every
+    // character outside the system code page into "?", and no such folder
+    // could be opened again. Names and paths are UTF-8 from here on.
     const std::string dir = ProgramPaths::FolderOf(programPath_) + "skin\\";
-    WIN32_FIND_DATAA entry{};
-    win32::UniqueFindHandle search(FindFirstFileA((dir + "*.*").c_str(), &entry));
+    WIN32_FIND_DATAW entry{};
+    win32::UniqueFindHandle search(
+        FindFirstFileW(win32::WideFromUtf8(dir + "*.*").c_str(), &entry));
     if (!search)
         return;  // no skin folder: both submenus stay empty
 
     WindowsSkinHost host(Handle(), osVersion.dwMajorVersion);
     win32::MenuItem* const submenus[2] = {&miSkinL, &miSkinR};
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = win32::Utf8FromWide(entry.cFileName);
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
             continue;
         // The skin's file is read with the same rules as when the skin loads.
@@ -155,10 +160,10 @@ void TKablamWindow::pmMainWindowPopup()
                 RunCommand(false, [this, &clicked] { miSkinItemClick(clicked); });
             };
             win32::MenuItem& added = submenus[side]->AddOwned(std::move(item));
-            if (lstrcmpiA(name.c_str(), setting.c_str()) == 0)
+            if (lstrcmpiW(entry.cFileName, win32::WideFromUtf8(setting).c_str()) == 0)
                 added.SetChecked(true);
         }
-    } while (FindNextFileA(search.Get(), &entry));
+    } while (FindNextFileW(search.Get(), &entry));
     search.Reset();
 
     for (int side = 0; side < 2; ++side) {
@@ -227,7 +232,7 @@ namespace {
 void OpenHelpFile(HWND owner, const std::string& programPath, const char* suffix)
 {
     const std::string path = ProgramPaths::ReplaceExtension(programPath, suffix);
-    ShellExecuteA(owner, "open", path.c_str(), "", nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(owner, L"open", win32::WideFromUtf8(path).c_str(), L"", nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "launch/ForegroundFilter_win.h"
 
-#include "app/SystemText_win.h"
 #include "launch/ExcludeList.h"
 #include "win32/Handles_win.h"
+#include "win32/WideText_win.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -49,7 +49,7 @@ void ForegroundFilter::SetExcludedPrograms(const std::string& listText)
 {
     programs_.clear();
     for (const std::string& name : ParseExcludeList(listText))
-        programs_.push_back(FoldCase(WidenSystemText(name)));
+        programs_.push_back(FoldCase(win32::WideFromUtf8(name)));  // settings text is UTF-8
 }
 
 bool ForegroundFilter::Quiet() const

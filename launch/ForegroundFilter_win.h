@@ -8,7 +8,7 @@
 
 class ForegroundFilter {
 public:
-    // The `Exclude` value as read from Kablam.ini.
+    // The `Exclude` value as read from Kablam.ini (UTF-8).
     void SetExcludedPrograms(const std::string& listText);
 
     // Whether no effect may start now. Asks the system each time: it runs

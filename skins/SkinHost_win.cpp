@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "skins/SkinImages_win.h"
+#include "win32/WideText_win.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ std::wstring WideFromUtf8(std::string_view body)
 
 void ShowSkinError(SkinErrorKind kind, const std::string& detail)
 {
-    const std::string text = SkinErrorText(kind, detail);
-    MessageBoxA(GetDesktopWindow(), text.c_str(), "Kablam", MB_ICONERROR | MB_OK);
+    const std::wstring text = win32::WideFromUtf8(SkinErrorText(kind, detail));
+    MessageBoxW(GetDesktopWindow(), text.c_str(), L"Kablam", MB_ICONERROR | MB_OK);
 }
 
 std::string NarrowToSystemCodePage(IniEncoding encoding, std::string_view body)
@@ -76,15 +77,15 @@ WindowsSkinHost::WindowsSkinHost(HWND mainWindow, DWORD majorVersion)
 
 bool WindowsSkinHost::FileExists(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(win32::WideFromUtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool WindowsSkinHost::ReadFileBytes(const std::string& path, std::string& bytes)
 {
-    const win32::UniqueKernelHandle file(
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::UniqueKernelHandle file(CreateFileW(
+        win32::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
     LARGE_INTEGER size{};
@@ -111,6 +112,11 @@ bool WindowsSkinHost::ReadFileBytes(const std::string& path, std::string& bytes)
 std::string WindowsSkinHost::NarrowUnicodeText(IniEncoding encoding, std::string_view body)
 {
     return NarrowToSystemCodePage(encoding, body);
+}
+
+std::string WindowsSkinHost::FileNameFromText(std::string_view text)
+{
+    return win32::Utf8FromSystemText(text);
 }
 
 std::unique_ptr<SkinImage> WindowsSkinHost::LoadKeyedImage(const std::string& path)

@@ -3,24 +3,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "win32/WideText_win.h"
+
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 namespace {
-
-// Paths are 8-bit text in the system code page; GDI+ opens wide names.
-std::wstring WideFromSystemCodePage(const std::string& text)
-{
-    if (text.empty())
-        return std::wstring();
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
 
 // The colour of a bitmap's top-left pixel, or CLR_INVALID.
 COLORREF ReadTopLeftPixel(HBITMAP bitmap)
@@ -48,8 +36,9 @@ GdiSkinImage::GdiSkinImage(HBITMAP bitmap, int32_t width, int32_t height, COLORR
 
 std::unique_ptr<GdiSkinImage> GdiSkinImage::LoadFromFile(const std::string& path)
 {
-    const auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                                        LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    const auto bitmap =
+        static_cast<HBITMAP>(LoadImageW(nullptr, win32::WideFromUtf8(path).c_str(), IMAGE_BITMAP, 0,
+                                        0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (bitmap == nullptr)
         return nullptr;
     std::unique_ptr<GdiSkinImage> image(new GdiSkinImage(bitmap, 0, 0, CLR_INVALID));
@@ -80,7 +69,7 @@ std::unique_ptr<GdiplusAeroImage> GdiplusAeroImage::LoadFromFile(const std::stri
 {
     // 1. The file, without its embedded colour management.
     GpBitmap* fileBitmap = nullptr;
-    if (GdipCreateBitmapFromFile(WideFromSystemCodePage(path).c_str(), &fileBitmap) != Ok ||
+    if (GdipCreateBitmapFromFile(win32::WideFromUtf8(path).c_str(), &fileBitmap) != Ok ||
         fileBitmap == nullptr) {
         return nullptr;
     }

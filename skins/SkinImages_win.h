@@ -16,7 +16,8 @@
 // drawing selects it into a shared memory DC (ImageSelection).
 class GdiSkinImage final : public SkinImage {
 public:
-    // Loads a Windows bitmap file; null when it cannot be decoded.
+    // Loads a Windows bitmap file (path in UTF-8); null when it cannot be
+    // decoded.
     static std::unique_ptr<GdiSkinImage> LoadFromFile(const std::string& path);
 
     GdiSkinImage(const GdiSkinImage&) = delete;
@@ -40,7 +41,7 @@ private:
 // holding the file's pixels. The file itself is not kept open.
 class GdiplusAeroImage final : public AeroImage {
 public:
-    // Decodes any format GDI+ reads; null when it cannot.
+    // Decodes any format GDI+ reads (path in UTF-8); null when it cannot.
     static std::unique_ptr<GdiplusAeroImage> LoadFromFile(const std::string& path);
 
     GdiplusAeroImage(const GdiplusAeroImage&) = delete;

@@ -24,6 +24,7 @@ HICON CreateIconIndirect(PICONINFO info);
 HICON CopyIcon(HICON icon);
 BOOL DestroyIcon(HICON icon);
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 
 // GDI objects.
 HDC CreateCompatibleDC(HDC dc);
@@ -65,6 +66,7 @@ BOOL DeleteObject(HGDIOBJ object);
 #define CopyIcon(...) kablam_counted::CopyIcon(__VA_ARGS__)
 #define DestroyIcon(...) kablam_counted::DestroyIcon(__VA_ARGS__)
 #define LoadImageA(...) kablam_counted::LoadImageA(__VA_ARGS__)
+#define LoadImageW(...) kablam_counted::LoadImageW(__VA_ARGS__)
 #define CreateCompatibleDC(...) kablam_counted::CreateCompatibleDC(__VA_ARGS__)
 #define DeleteDC(...) kablam_counted::DeleteDC(__VA_ARGS__)
 #define GetDC(...) kablam_counted::GetDC(__VA_ARGS__)

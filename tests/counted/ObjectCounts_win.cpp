@@ -138,6 +138,16 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
     return image;
 }
 
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
+{
+    const HANDLE image = ::LoadImageW(instance, name, type, cx, cy, flags);
+    if (type == IMAGE_BITMAP)
+        return Created(kBitmap, image);
+    if (!(flags & LR_SHARED))
+        return Created(kIcon, image);
+    return image;
+}
+
 HDC CreateCompatibleDC(HDC dc)
 {
     return Created(kMemoryDC, ::CreateCompatibleDC(dc));

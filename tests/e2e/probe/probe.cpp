@@ -18,8 +18,9 @@
 //   press HWND [ID]          click button ID (default IDOK) of a dialog
 //   post HWND MSG [WP [LP]]  PostMessage
 //   start [--wait MS] EXE [ARGS...]
-//                            start a program in the desktop; with --wait,
-//                            wait for it and report its exit code
+//                            start a program in the desktop (its path and
+//                            arguments may hold any character); with
+//                            --wait, wait for it and report its exit code
 //   wait PID MS              wait for a process to end
 //   kill PID|--name EXE      end a process, or every process of that name
 //   processes                every process: id and executable name
@@ -37,6 +38,7 @@
 //                            process ends or MS milliseconds pass: a probe
 //                            run per look takes a fifth of a second, and an
 //                            effect window may live for 75 ms
+//   codepage                 the system's ANSI and OEM code pages
 //
 // Records: a kind, then tab-separated key=value fields. Values escape
 // backslash, tab, CR and LF as \\ \t \r \n, so captions survive intact.
@@ -541,25 +543,41 @@ int CommandPost(const std::string&, int argc, char** argv)
 // --- Processes -------------------------------------------------------------
 
 // Quotes one argument the way the C runtime splits a command line.
-std::string QuoteArgument(const std::string& argument)
+std::wstring QuoteArgument(const std::wstring& argument)
 {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
         return argument;
-    std::string quoted = "\"";
+    std::wstring quoted = L"\"";
     size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
             ++backslashes;
             continue;
         }
         // Backslashes double only in front of a quote.
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
         quoted += c;
         backslashes = 0;
     }
-    quoted.append(backslashes * 2, '\\');
-    quoted += '"';
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
     return quoted;
+}
+
+// The last `count` arguments as the system passed them: the 8-bit argv has
+// "?" for every character outside the system code page, and a program in a
+// folder named in another script could not be started from it.
+std::vector<std::wstring> WideArguments(int count)
+{
+    int total = 0;
+    LPWSTR* all = CommandLineToArgvW(GetCommandLineW(), &total);
+    std::vector<std::wstring> tail;
+    if (all == nullptr)
+        return tail;
+    for (int i = std::max(0, total - count); i < total; ++i)
+        tail.emplace_back(all[i]);
+    LocalFree(all);
+    return tail;
 }
 
 // Waits for the process and prints `exit` (with its code) or `running`.
@@ -592,23 +610,26 @@ int CommandStart(const std::string& desktop, int argc, char** argv)
     if (argc < 1)
         return kExitUsage;
 
-    std::string commandLine;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0)
-            commandLine += ' ';
-        commandLine += QuoteArgument(argv[i]);
+    const std::vector<std::wstring> arguments = WideArguments(argc);
+    if (arguments.size() != static_cast<size_t>(argc))
+        return kExitUsage;
+    std::wstring commandLine;
+    for (const std::wstring& argument : arguments) {
+        if (!commandLine.empty())
+            commandLine += L' ';
+        commandLine += QuoteArgument(argument);
     }
     // The program's own folder as working folder, as Explorer would start it.
-    std::string folder = argv[0];
-    const size_t slash = folder.find_last_of("\\/");
-    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    std::wstring folder = arguments[0];
+    const size_t slash = folder.find_last_of(L"\\/");
+    folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
 
-    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
-    mutableLine.push_back('\0');
-    std::vector<char> desktopName(desktop.begin(), desktop.end());
-    desktopName.push_back('\0');
+    std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back(L'\0');
+    std::vector<wchar_t> desktopName(desktop.begin(), desktop.end());  // ASCII names
+    desktopName.push_back(L'\0');
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     if (!desktop.empty())
         startup.lpDesktop = desktopName.data();
@@ -621,7 +642,7 @@ int CommandStart(const std::string& desktop, int argc, char** argv)
     startup.hStdError = INVALID_HANDLE_VALUE;
     PROCESS_INFORMATION info = {};
     const DWORD startTick = GetTickCount();
-    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         Fail("CreateProcess");
         return kExitFailed;
@@ -1115,6 +1136,17 @@ int CommandWatch(const std::string&, int argc, char** argv)
     return kExitOk;
 }
 
+// The system code pages this probe runs under (those of every program
+// started from the same environment).
+int CommandCodePage(const std::string&, int, char**)
+{
+    Record("codepage")
+        .Add("acp", static_cast<unsigned long>(GetACP()))
+        .Add("oemcp", static_cast<unsigned long>(GetOEMCP()))
+        .Print();
+    return kExitOk;
+}
+
 // The commands. Most look at or act in the named desktop, which the probe
 // enters first; the rest name it themselves or have no need of it.
 struct Command {
@@ -1131,6 +1163,7 @@ constexpr Command kCommands[] = {
     {"kill", false, CommandKill},
     {"processes", false, CommandProcesses},
     {"image", false, CommandImage},
+    {"codepage", false, CommandCodePage},
     {"desktop", true, CommandDesktop},
     {"windows", true, CommandWindows},
     {"boxes", true, CommandBoxes},
