@@ -150,13 +150,17 @@ fuzz() {
 
 # What this script started for Wine: stopped on every way out.
 testenv_dir=""
+lane_dirs=()
 own_prefix=""
 cleanup() {
-    if [ -n "$testenv_dir" ]; then
-        "$root/tools/testenv.sh" stop "$testenv_dir" || true
-        rm -rf "$testenv_dir"
-        testenv_dir=""
-    fi
+    local dir
+    for dir in "${lane_dirs[@]}" "$testenv_dir"; do
+        [ -n "$dir" ] || continue
+        "$root/tools/testenv.sh" stop "$dir" || true
+        rm -rf "$dir"
+    done
+    lane_dirs=()
+    testenv_dir=""
     if [ -n "$own_prefix" ]; then
         WINEPREFIX=$own_prefix wineserver -k 2>/dev/null || true
         own_prefix=""
@@ -179,14 +183,35 @@ run_tests() {
         fuzz
     fi
 
-    say "Starting the test environment (Xvfb, audio server, Wine prefix)"
-    testenv_dir=$(mktemp -d /tmp/kablam-testenv.XXXXXX)
-    tools/testenv.sh start "$testenv_dir" "$out/win/bin/kablam_probe.exe" >/dev/null
-    # shellcheck disable=SC1091
-    . "$testenv_dir/env"
+    # The Windows-side tests run in lanes, each in a test environment of
+    # its own (X server, audio server, Wine prefix): nothing one lane's
+    # tests do (the mouse, the screen, the sound sink, the Wine server) is
+    # seen by another's. Lane N of L takes tests N, N+L, N+2L, ...
+    local lanes=${KABLAM_TEST_LANES:-2} lane
+    say "Starting $lanes test environment(s) (Xvfb, audio server, Wine prefix)"
+    for ((lane = 1; lane <= lanes; lane++)); do
+        lane_dirs+=("$(mktemp -d /tmp/kablam-testenv.XXXXXX)")
+        tools/testenv.sh start "${lane_dirs[-1]}" "$out/win/bin/kablam_probe.exe" >/dev/null
+    done
 
-    say "Windows-side and end-to-end tests under Wine (one at a time)"
-    run_ctest win "$out/win" "${ctest_args[@]}"
+    say "Windows-side and end-to-end tests under Wine ($lanes lane(s), one test at a time in each)"
+    local pids=()
+    for ((lane = 1; lane <= lanes; lane++)); do
+        rm -f "$out/win$lane-ctest.xml"
+        (
+            # shellcheck disable=SC1091
+            . "${lane_dirs[lane - 1]}/env"
+            ctest --test-dir "$out/win" --output-on-failure --output-junit "$out/win$lane-ctest.xml" \
+                -I "$lane,,$lanes" "${ctest_args[@]}" >"$out/win$lane-ctest.log" 2>&1
+        ) &
+        pids+=($!)
+    done
+    for ((lane = 1; lane <= lanes; lane++)); do
+        wait "${pids[lane - 1]}" || true
+        echo "-- lane $lane of $lanes"
+        cat "$out/win$lane-ctest.log"
+        count_ctest "$out/win$lane-ctest.xml" "$out/win$lane-ctest.log"
+    done
     echo "Tests took $((SECONDS - began)) s."
 }
 
