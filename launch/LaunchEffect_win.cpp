@@ -50,7 +50,9 @@ void TKablamWindow::LaunchEffect(int side, int phase)
 
     if (IsLaunchable(effects, button, event) && !ExcludedWindowInForeground()) {
         const LaunchContext context{ScreenPoint{cursor.x, cursor.y}, iImageSize, iDwmComposition,
-                                    SkinSoundFrq[side][phase]};
+                                    SkinSoundFrq[side][phase],
+                                    EffectWindowBound(GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                                                      GetSystemMetrics(SM_CYVIRTUALSCREEN))};
         const std::optional<LaunchPlan> plan =
             PlanLaunch(*this, effects, button, event, context, Random());
         TBombWindow* window = plan ? TBombWindow::Create(*this, Handle()) : nullptr;

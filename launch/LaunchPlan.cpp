@@ -189,6 +189,26 @@ int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int3
     return SaturateInt32(product / UsableFactor(sizeRate) / 100);
 }
 
+int32_t EffectWindowBound(int32_t virtualWidth, int32_t virtualHeight)
+{
+    const int32_t larger = std::max(virtualWidth, virtualHeight);
+    return larger > 0 ? larger : kDefaultWindowBound;
+}
+
+WindowSize FitWithinBound(WindowSize size, int32_t bound)
+{
+    bound = std::max(bound, 1);
+    const int64_t width = std::max(size.width, 0);
+    const int64_t height = std::max(size.height, 0);
+    const int64_t larger = std::max(width, height);
+    if (larger <= bound)
+        return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    const auto shrink = [&](int64_t side) {
+        return side == 0 ? 0 : static_cast<int32_t>(std::max<int64_t>(side * bound / larger, 1));
+    };
+    return {shrink(width), shrink(height)};
+}
+
 int32_t PlaybackFrequency(const SkinEffect& effect, int32_t soundFrq, int32_t sizeRate)
 {
     if (effect.iChangeFrequency == 0)
@@ -259,8 +279,12 @@ std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& eff
         height = image->Height();
         plan.colour = image->KeyColour();
     }
-    plan.clientWidth = ScaleToScreen(width, e.iImageScale, context.iImageSize, sizeRate);
-    plan.clientHeight = ScaleToScreen(height, e.iImageScale, context.iImageSize, sizeRate);
+    const WindowSize client =
+        FitWithinBound({ScaleToScreen(width, e.iImageScale, context.iImageSize, sizeRate),
+                        ScaleToScreen(height, e.iImageScale, context.iImageSize, sizeRate)},
+                       context.windowBound);
+    plan.clientWidth = client.width;
+    plan.clientHeight = client.height;
 
     // Layered mode shows step 0 at its opacity; glass mode applies it
     // while drawing.
