@@ -434,6 +434,7 @@ void IniDocument::Parse()
     for (Section& section : sections_)
         sortKeys(section);
     keys_.resize(kept);
+    keys_.shrink_to_fit();
 
     sections_.erase(
         SortKeepingFirstOfEachName(
@@ -445,6 +446,7 @@ void IniDocument::Parse()
             [](const Section& section) { return section.header; },
             [text](const Section& section) { return HeaderName(text, section.header); }),
         sections_.end());
+    sections_.shrink_to_fit();
 }
 
 std::string_view IniDocument::SectionNameAt(uint32_t header) const

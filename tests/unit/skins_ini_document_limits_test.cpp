@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -202,6 +203,7 @@ TEST(IniDocumentLimits, KeysWhoseHashesCollideParseAsFastAsAnyOthers)
     const double hostileTime = ShortestRun(parse(hostile, colliding.back()));
     // Loose enough for a loaded machine; a parse that walks one hash chain
     // per key takes hundreds of times the plain file's time here.
+    std::cout << "plain " << plainTime << " s, colliding " << hostileTime << " s\n";
     EXPECT_LT(hostileTime, 5 * plainTime + 0.5)
         << "plain " << plainTime << " s, colliding " << hostileTime << " s";
 }
@@ -212,13 +214,12 @@ TEST(IniDocumentLimits, ShortLinesTakeASmallMultipleOfTheFileInMemory)
         const char* name;
         std::string line;
     };
-    // Lines of two and three bytes: keys (two names in turn, so none repeats
-    // the one before it), section headers, and keys without a name.
+    // The shortest lines of each kind: keys (two names in turn, so none
+    // repeats the one before it), section headers (two names in turn),
+    // unnamed sections, keys without a name, and distinct five-letter keys.
     const Case cases[] = {
-        {"keys", "k\nj\n"},
-        {"headers", "[]\n"},
-        {"values", "=\n"},
-        {"distinct keys", ""},
+        {"keys", "k\nj\n"}, {"headers", "[a]\n[b]\n"}, {"unnamed headers", "[]\n"},
+        {"values", "=\n"},  {"distinct keys", ""},
     };
     constexpr size_t kSize = 4 << 20;
     for (const Case& c : cases) {
@@ -237,6 +238,8 @@ TEST(IniDocumentLimits, ShortLinesTakeASmallMultipleOfTheFileInMemory)
             EXPECT_FALSE(ini.Find("DATA", "k").has_value());
         });
         EXPECT_LE(peak, 6 * text.size()) << peak / text.size() << " times the file";
+        std::cout << c.name << ": at most " << static_cast<double>(peak) / text.size()
+                  << " times the file\n";
     }
 }
 
