@@ -128,7 +128,9 @@ fuzz() {
     CC=clang CXX=clang++ cmake -S . -B "$out/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKABLAM_FUZZ=ON >/dev/null
     cmake --build "$out/fuzz" -j"$jobs"
-    local target name corpus dict
+    # Seeds: the shipped skins' config.ini and wave files, and small fixtures.
+    python3 tools/fuzz_seeds.py "$out/fuzz/seeds"
+    local target name corpus dict seeds
     for target in "$out"/fuzz/bin/*_fuzz; do
         [ -x "$target" ] || continue
         name=$(basename "$target")
@@ -136,8 +138,10 @@ fuzz() {
         mkdir -p "$corpus"
         dict=()
         [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+        seeds=()
+        [ -d "$out/fuzz/seeds/$name" ] && seeds=("$out/fuzz/seeds/$name")
         if "$target" -max_total_time="${KABLAM_FUZZ_SECONDS:-20}" -print_final_stats=1 "${dict[@]}" \
-            -artifact_prefix="$out/fuzz/$name-" "$corpus" >"$out/fuzz/$name.log" 2>&1; then
+            -artifact_prefix="$out/fuzz/$name-" "$corpus" "${seeds[@]}" >"$out/fuzz/$name.log" 2>&1; then
             echo "$name: $(grep -E 'stat::number_of_executed_units' "$out/fuzz/$name.log" | awk '{print $2}') inputs, no finding"
             passed=$((passed + 1))
         else

@@ -2,6 +2,7 @@
 
 #include "app/ProgramPaths.h"
 #include "app/SkinSettings.h"
+#include "app/SettingRanges.h"
 #include "app/VolumeFade.h"
 #include "skins/PhasePairing.h"
 #include "skins/SkinHost_win.h"
@@ -84,8 +85,8 @@ void TKablamWindow::FormCreate()
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
 
-    iVolume = ReadSettingInt("Volume", -3000);
-    iImageSize = ReadSettingInt("ImageSize", 100);
+    iVolume = SettingRanges::ClampVolume(ReadSettingInt("Volume", -3000));
+    iImageSize = SettingRanges::ClampImageSize(ReadSettingInt("ImageSize", 100));
     miDisable.SetChecked(ReadSettingInt("Disable", 0) != 0);
     MouseCheckTimer.SetEnabled(!miDisable.Checked());
     miDisableSound.SetChecked(ReadSettingInt("DisableSound", 0) != 0);
@@ -216,6 +217,10 @@ void TKablamWindow::StopAllEffects()
 
 void TKablamWindow::FadeVolume(int target, int fast)
 {
+    // Both ends within the range: the fade then ends in a bounded number of
+    // steps.
+    target = SettingRanges::ClampVolume(target);
+    iVolume = SettingRanges::ClampVolume(iVolume);
     if (target == iVolume)
         return;
     while (iVolume != target) {

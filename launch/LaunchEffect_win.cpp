@@ -60,7 +60,9 @@ void TKablamWindow::LaunchEffect(int side, int phase)
         // The monitor the effect starts on: it wraps there, at its density.
         const MonitorArea monitor = MonitorAt(StartPoint(*this, effects, button, event, at));
         const LaunchContext context{
-            at, iImageSize, iDwmComposition, SkinSoundFrq[side][phase], monitor.rect, monitor.dpi};
+            at, iImageSize, iDwmComposition, SkinSoundFrq[side][phase], monitor.rect, monitor.dpi,
+            EffectWindowBound(GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                              GetSystemMetrics(SM_CYVIRTUALSCREEN))};
         const std::optional<LaunchPlan> plan =
             PlanLaunch(*this, effects, button, event, context, Random());
         TBombWindow* window = plan ? TBombWindow::Create(*this, Handle()) : nullptr;

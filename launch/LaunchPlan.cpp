@@ -205,6 +205,26 @@ int32_t ScaleGainForDpi(int32_t gain, int32_t dpi)
     return SaturateInt32(int64_t{gain} * UsableDpi(dpi) / kStandardDpi);
 }
 
+int32_t EffectWindowBound(int32_t virtualWidth, int32_t virtualHeight)
+{
+    const int32_t larger = std::max(virtualWidth, virtualHeight);
+    return larger > 0 ? larger : kDefaultWindowBound;
+}
+
+WindowSize FitWithinBound(WindowSize size, int32_t bound)
+{
+    bound = std::max(bound, 1);
+    const int64_t width = std::max(size.width, 0);
+    const int64_t height = std::max(size.height, 0);
+    const int64_t larger = std::max(width, height);
+    if (larger <= bound)
+        return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    const auto shrink = [&](int64_t side) {
+        return side == 0 ? 0 : static_cast<int32_t>(std::max<int64_t>(side * bound / larger, 1));
+    };
+    return {shrink(width), shrink(height)};
+}
+
 int32_t PlaybackFrequency(const SkinEffect& effect, int32_t soundFrq, int32_t sizeRate)
 {
     if (effect.iChangeFrequency == 0)
@@ -275,10 +295,12 @@ std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& eff
         height = image->Height();
         plan.colour = image->KeyColour();
     }
-    plan.clientWidth =
-        ScaleToScreen(width, e.iImageScale, context.iImageSize, sizeRate, context.dpi);
-    plan.clientHeight =
-        ScaleToScreen(height, e.iImageScale, context.iImageSize, sizeRate, context.dpi);
+    const WindowSize client = FitWithinBound(
+        {ScaleToScreen(width, e.iImageScale, context.iImageSize, sizeRate, context.dpi),
+         ScaleToScreen(height, e.iImageScale, context.iImageSize, sizeRate, context.dpi)},
+        context.windowBound);
+    plan.clientWidth = client.width;
+    plan.clientHeight = client.height;
 
     // Layered mode shows step 0 at its opacity; glass mode applies it
     // while drawing.

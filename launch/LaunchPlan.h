@@ -17,6 +17,14 @@
 // The dots per inch at which a skin's pixels are shown one to one.
 constexpr int32_t kStandardDpi = 96;
 
+// The bound on an effect window's sides when the screen's size is not known.
+constexpr int32_t kDefaultWindowBound = 4096;
+
+// The most pixels either side of an effect window may have: the larger side
+// of the virtual screen (all monitors), or kDefaultWindowBound when neither
+// side is known. A larger window could never be seen whole.
+int32_t EffectWindowBound(int32_t virtualWidth, int32_t virtualHeight);
+
 // What the main window contributes to a launch besides ClickState.
 struct LaunchContext {
     ScreenPoint cursor;        // the cursor when the event came
@@ -29,9 +37,25 @@ struct LaunchContext {
     // its physical size on every monitor.
     ScreenRect monitor;
     int32_t dpi = kStandardDpi;
+    int32_t windowBound = kDefaultWindowBound;  // EffectWindowBound of the screen
 };
 
-// Everything LaunchEffect applies to the new window, in screen pixels.
+struct WindowSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const WindowSize& other) const
+    {
+        return width == other.width && height == other.height;
+    }
+};
+
+// A window size with neither side above bound: a larger one shrinks, both
+// sides by the same factor (truncating, never below 1 pixel), so the image
+// keeps its shape. Negative sides count as 0.
+WindowSize FitWithinBound(WindowSize size, int32_t bound);
+
+// Everything LaunchEffect applies to the new window, in screen pixels. The
+// client size never has a side above the context's window bound.
 struct LaunchPlan {
     BombWindowState window;         // the new TBombWindow's engine fields
     int32_t alphaBlendValue = 255;  // layered mode: step 0's Alpha

@@ -815,6 +815,77 @@ TEST_F(LaunchTest, RecordsTheLoaderRejectsStillGiveASafePlan)
     }
 }
 
+TEST(WindowBoundTest, TheVirtualScreensLargerSideOrTheDefault)
+{
+    struct Case {
+        int32_t width;
+        int32_t height;
+        int32_t bound;
+    };
+    const Case cases[] = {
+        {1024, 768, 1024},  {768, 1024, 1024},           {3840, 1080, 3840},
+        {1920, 2160, 2160}, {0, 0, kDefaultWindowBound}, {-5, 0, kDefaultWindowBound},
+        {0, 600, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        EXPECT_EQ(EffectWindowBound(c.width, c.height), c.bound);
+    }
+}
+
+TEST(WindowBoundTest, LargerSizesShrinkKeepingTheirShape)
+{
+    struct Case {
+        WindowSize size;
+        int32_t bound;
+        WindowSize fitted;
+    };
+    const Case cases[] = {
+        {{40, 30}, 1024, {40, 30}},          {{1024, 1024}, 1024, {1024, 1024}},
+        {{1025, 10}, 1024, {1024, 9}},       {{20000, 20000}, 1024, {1024, 1024}},
+        {{40000, 30000}, 1024, {1024, 768}}, {{30000, 40000}, 1000, {750, 1000}},
+        {{kMax, 1}, 1024, {1024, 1}},  // never below a pixel
+        {{kMax, kMax}, 4096, {4096, 4096}},  {{0, 5000}, 1024, {0, 1024}},
+        {{-10, 50}, 1024, {0, 50}},          {{50, 50}, 0, {1, 1}},  // a bound below 1 counts as 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size.width << "x" << c.size.height << " within " << c.bound);
+        const WindowSize fitted = FitWithinBound(c.size, c.bound);
+        EXPECT_EQ(fitted.width, c.fitted.width);
+        EXPECT_EQ(fitted.height, c.fitted.height);
+    }
+}
+
+TEST_F(LaunchTest, SkinValuesThatMultiplyNeverMakeAWindowBeyondTheBound)
+{
+    // 40 x 30 images at ImageScale 1000, the largest image size and a size
+    // range down to 10 %: 40 * 1000 * 1000 / 10 / 100 = 40000 pixels wide.
+    InstallSide(skins, kLeftButton, MakeEffect(1, 1, {FrameStep{}}, 40, 30),
+                MakeEffect(1, 1, {FrameStep{}}, 40, 30));
+    SkinEffect& press = Record(kLeftButton, kPress);
+    press.iImageScale = 1000;
+    press.iRangeSize[0] = 10;
+    press.iRangeWidth[0] = 1;
+    context.iImageSize = 1000;
+    context.windowBound = EffectWindowBound(1024, 768);
+    const std::optional<LaunchPlan> plan = Plan(kLeftButton, kPress);
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_EQ(plan->window.iSizeRate, 10);
+    EXPECT_EQ(plan->clientWidth, 1024);
+    EXPECT_EQ(plan->clientHeight, 768);
+    // Still centred on the cursor.
+    EXPECT_EQ(plan->topLeft, (ScreenPoint{500 - 512, 400 - 384}));
+
+    // Within the bound nothing changes: ImageScale 1000 at 100 %.
+    press.iRangeSize[0] = 100;
+    context.iImageSize = 100;
+    const std::optional<LaunchPlan> within = Plan(kLeftButton, kPress);
+    ASSERT_TRUE(within.has_value());
+    EXPECT_EQ(within->clientWidth, 400);
+    EXPECT_EQ(within->clientHeight, 300);
+}
+
 TEST(IsExcludedForegroundTest, NamedGameWindowsAndGtkTopLevels)
 {
     struct Case {

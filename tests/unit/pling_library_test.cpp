@@ -186,6 +186,33 @@ TEST_F(InitializedPlingLibraryTest, LoadCreatesOneBufferAndItsDuplicatesFromTheW
     EXPECT_EQ(platform_.audio.liveBuffers, 0);
 }
 
+TEST_F(PlingLibraryTest, ABufferIsNeverLargerThanTheSamplesInTheFile)
+{
+    struct Case {
+        std::string name;
+        Bytes file;
+        std::uint32_t bytes;
+    };
+    const std::vector<Case> cases = {
+        // 46 bytes: a data chunk claiming 0x0FFFFFFE bytes holds 2.
+        {"46-byte file",
+         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", Ramp(2), 0x0FFFFFFEu).Build(), 4},
+        {"short data chunk",
+         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", Ramp(300), 5000).Build(), 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.files[L"w.wav"] = c.file;
+        pling::PlingLibrary library(platform);
+        ASSERT_EQ(library.Initialize(nullptr), 1);
+        PlingSound sound = 0;
+        ASSERT_EQ(library.LoadWave(L"w.wav", 8, &sound), 1);
+        EXPECT_EQ(platform.lastDevice->lastBytes, c.bytes);
+        EXPECT_EQ(library.UnloadWave(sound), 1);
+    }
+}
+
 TEST_F(PlingLibraryTest, AFailedLoadLeavesNoBuffersBehind)
 {
     struct Case {
