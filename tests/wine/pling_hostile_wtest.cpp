@@ -13,8 +13,7 @@ namespace {
 using pling_test::Bytes;
 using pling_test::HiddenWindow;
 using pling_test::PcmFormat;
-using pling_test::PutChunk;
-using pling_test::Riff;
+using pling_test::RiffBuilder;
 using pling_test::TempWave;
 using pling_test::Tone;
 
@@ -62,10 +61,10 @@ TEST_F(PlingHostileWaves, ADataChunkClaimingMoreThanTheFileHoldsTakesOnlyWhatIsT
 {
     // 46 bytes: the header, a 16-byte format and a data chunk that claims
     // 0x0FFFFFFE bytes but holds 2.
-    Bytes body;
-    PutChunk(body, "fmt ", PcmFormat(1, 22050, 16));
-    PutChunk(body, "data", Bytes{0x10, 0x20}, 0x0FFFFFFEu);
-    const Bytes file = Riff(body);
+    const Bytes file = RiffBuilder()
+                           .Chunk("fmt ", PcmFormat(1, 22050, 16))
+                           .Chunk("data", Bytes{0x10, 0x20}, 0x0FFFFFFEu)
+                           .Build();
     ASSERT_EQ(file.size(), 46u);
     const TempWave wave(L"claims.wav", file);
 
@@ -81,11 +80,13 @@ TEST_F(PlingHostileWaves, ADataChunkClaimingMoreThanTheFileHoldsTakesOnlyWhatIsT
 
     // A short chunk keeps every sample it holds: a 0.2 s tone that claims a
     // second more still loads and plays.
-    Bytes shortBody;
     const Bytes samples = Tone(22050, 0.2, 440);
-    PutChunk(shortBody, "fmt ", PcmFormat(1, 22050, 16));
-    PutChunk(shortBody, "data", samples, static_cast<std::uint32_t>(samples.size() + 44100));
-    const TempWave shortWave(L"short.wav", Riff(shortBody));
+    const TempWave shortWave(
+        L"short.wav",
+        RiffBuilder()
+            .Chunk("fmt ", PcmFormat(1, 22050, 16))
+            .Chunk("data", samples, static_cast<std::uint32_t>(samples.size() + 44100))
+            .Build());
     PlingSound shortSound = 0;
     ASSERT_EQ(Pling_ReloadWave(shortWave.Path(), 1, &shortSound), 1);
     EXPECT_EQ(Pling_PlayWave(shortSound, 0, 0), 0);
@@ -95,24 +96,21 @@ TEST_F(PlingHostileWaves, ADataChunkClaimingMoreThanTheFileHoldsTakesOnlyWhatIsT
 TEST_F(PlingHostileWaves, AWaveOfManyEmptyChunksIsRefused)
 {
     // 200,000 empty chunks (1.6 MB) before the format and the data.
-    Bytes body;
-    body.reserve(200000 * 8 + 200);
+    RiffBuilder many;
     for (int i = 0; i < 200000; ++i)
-        PutChunk(body, "LIST", {});
-    PutChunk(body, "fmt ", PcmFormat(1, 22050, 16));
-    PutChunk(body, "data", Tone(22050, 0.1, 440));
-    const TempWave wave(L"chunks.wav", Riff(body));
+        many.Chunk("LIST", {});
+    many.Chunk("fmt ", PcmFormat(1, 22050, 16)).Chunk("data", Tone(22050, 0.1, 440));
+    const TempWave wave(L"chunks.wav", many.Build());
     PlingSound sound = 0x5A5A;
     EXPECT_EQ(Pling_LoadWave(wave.Path(), 8, &sound), 0);
     EXPECT_EQ(sound, 0x5A5Au);
 
     // The same sound after a handful of chunks loads.
-    Bytes few;
+    RiffBuilder few;
     for (int i = 0; i < 16; ++i)
-        PutChunk(few, "LIST", {});
-    PutChunk(few, "fmt ", PcmFormat(1, 22050, 16));
-    PutChunk(few, "data", Tone(22050, 0.1, 440));
-    const TempWave fine(L"few.wav", Riff(few));
+        few.Chunk("LIST", {});
+    few.Chunk("fmt ", PcmFormat(1, 22050, 16)).Chunk("data", Tone(22050, 0.1, 440));
+    const TempWave fine(L"few.wav", few.Build());
     ASSERT_EQ(Pling_LoadWave(fine.Path(), 8, &sounds_[0]), 1);
     EXPECT_EQ(Pling_GetFrq(sounds_[0]), 22050);
 }
