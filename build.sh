@@ -13,7 +13,8 @@
 # Pling.dll, Windows-side tests), build/fuzz (libFuzzer) and build/stage (the
 # program folder: Kablam.exe, Pling.dll, skin\, help files).
 # KABLAM_BUILD_DIR moves them elsewhere; KABLAM_FUZZ_SECONDS (default 20)
-# is the run time of each fuzz target.
+# is the run time of each fuzz target; KABLAM_TESTS, a ctest -R pattern,
+# makes `test` run only the tests it matches, and no fuzz target.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +35,8 @@ packages=(
     libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386
     libxinerama1:i386 libxcomposite1:i386 libxfixes3:i386 libxxf86vm1:i386
     xvfb xdotool x11-utils x11-xserver-utils imagemagick
+    # An X server with two monitors for the monitor tests (Xvfb has one).
+    xserver-xorg-core xserver-xorg-video-dummy
     pulseaudio pulseaudio-utils sox
     fp-utils libchm-bin nsis zip
     python3 procps
@@ -86,21 +89,38 @@ stage() {
     return 0
 }
 
-# The closing line sums every ctest run and every fuzz run.
+# The closing line sums every ctest run and every fuzz run. A ctest run's
+# figures come from the JUnit file it writes: a test passed when it ran and
+# passed; one that failed, timed out or did not run (a failed fixture) failed.
 passed=0
 failed=0
 count_ctest() {
-    local log=$1 line failures total
-    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-    if [ -z "$line" ]; then
+    local junit=$1 log=$2 counts
+    if ! counts=$(python3 - "$junit" 2>/dev/null <<'PY'
+import sys
+import xml.etree.ElementTree as ElementTree
+
+statuses = [case.get("status") for case in ElementTree.parse(sys.argv[1]).getroot().iter("testcase")]
+print(sum(s == "run" for s in statuses), sum(s not in ("run", "disabled") for s in statuses))
+PY
+    ); then
         echo "ctest did not finish: see $log"
         failed=$((failed + 1))
         return
     fi
-    failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    total=$(sed -E 's/.*passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-    passed=$((passed + total - failures))
-    failed=$((failed + failures))
+    passed=$((passed + ${counts% *}))
+    failed=$((failed + ${counts#* }))
+}
+
+# run_ctest NAME DIR [ARGS...]: one ctest run, logged to $out/NAME-ctest.log
+# and counted from $out/NAME-ctest.xml.
+run_ctest() {
+    local name=$1 dir=$2
+    shift 2
+    rm -f "$out/$name-ctest.xml"
+    ctest --test-dir "$dir" --output-on-failure --output-junit "$out/$name-ctest.xml" "$@" 2>&1 |
+        tee "$out/$name-ctest.log" || true
+    count_ctest "$out/$name-ctest.xml" "$out/$name-ctest.log"
 }
 
 fuzz() {
@@ -108,7 +128,9 @@ fuzz() {
     CC=clang CXX=clang++ cmake -S . -B "$out/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKABLAM_FUZZ=ON >/dev/null
     cmake --build "$out/fuzz" -j"$jobs"
-    local target name corpus dict
+    # Seeds: the shipped skins' config.ini and wave files, and small fixtures.
+    python3 tools/fuzz_seeds.py "$out/fuzz/seeds"
+    local target name corpus dict seeds
     for target in "$out"/fuzz/bin/*_fuzz; do
         [ -x "$target" ] || continue
         name=$(basename "$target")
@@ -116,8 +138,10 @@ fuzz() {
         mkdir -p "$corpus"
         dict=()
         [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+        seeds=()
+        [ -d "$out/fuzz/seeds/$name" ] && seeds=("$out/fuzz/seeds/$name")
         if "$target" -max_total_time="${KABLAM_FUZZ_SECONDS:-20}" -print_final_stats=1 "${dict[@]}" \
-            -artifact_prefix="$out/fuzz/$name-" "$corpus" >"$out/fuzz/$name.log" 2>&1; then
+            -artifact_prefix="$out/fuzz/$name-" "$corpus" "${seeds[@]}" >"$out/fuzz/$name.log" 2>&1; then
             echo "$name: $(grep -E 'stat::number_of_executed_units' "$out/fuzz/$name.log" | awk '{print $2}') inputs, no finding"
             passed=$((passed + 1))
         else
@@ -130,13 +154,17 @@ fuzz() {
 
 # What this script started for Wine: stopped on every way out.
 testenv_dir=""
+lane_dirs=()
 own_prefix=""
 cleanup() {
-    if [ -n "$testenv_dir" ]; then
-        "$root/tools/testenv.sh" stop "$testenv_dir" || true
-        rm -rf "$testenv_dir"
-        testenv_dir=""
-    fi
+    local dir
+    for dir in "${lane_dirs[@]}" "$testenv_dir"; do
+        [ -n "$dir" ] || continue
+        "$root/tools/testenv.sh" stop "$dir" || true
+        rm -rf "$dir"
+    done
+    lane_dirs=()
+    testenv_dir=""
     if [ -n "$own_prefix" ]; then
         WINEPREFIX=$own_prefix wineserver -k 2>/dev/null || true
         own_prefix=""
@@ -148,21 +176,46 @@ trap 'exit 143' TERM
 
 run_tests() {
     local began=$SECONDS
+    local ctest_args=()
+    if [ -n "${KABLAM_TESTS:-}" ]; then
+        ctest_args=(-R "$KABLAM_TESTS")
+    fi
     say "Native unit tests"
-    ctest --test-dir "$out/native" -j"$jobs" --output-on-failure 2>&1 | tee "$out/native-ctest.log" || true
-    count_ctest "$out/native-ctest.log"
+    run_ctest native "$out/native" -j"$jobs" "${ctest_args[@]}"
 
-    fuzz
+    if [ -z "${KABLAM_TESTS:-}" ]; then
+        fuzz
+    fi
 
-    say "Starting the test environment (Xvfb, audio server, Wine prefix)"
-    testenv_dir=$(mktemp -d /tmp/kablam-testenv.XXXXXX)
-    tools/testenv.sh start "$testenv_dir" >/dev/null
-    # shellcheck disable=SC1091
-    . "$testenv_dir/env"
+    # The Windows-side tests run in lanes, each in a test environment of
+    # its own (X server, audio server, Wine prefix): nothing one lane's
+    # tests do (the mouse, the screen, the sound sink, the Wine server) is
+    # seen by another's. Lane N of L takes tests N, N+L, N+2L, ...
+    local lanes=${KABLAM_TEST_LANES:-2} lane
+    say "Starting $lanes test environment(s) (Xvfb, audio server, Wine prefix)"
+    for ((lane = 1; lane <= lanes; lane++)); do
+        lane_dirs+=("$(mktemp -d /tmp/kablam-testenv.XXXXXX)")
+        tools/testenv.sh start "${lane_dirs[-1]}" "$out/win/bin/kablam_probe.exe" >/dev/null
+    done
 
-    say "Windows-side and end-to-end tests under Wine (one at a time)"
-    ctest --test-dir "$out/win" --output-on-failure 2>&1 | tee "$out/win-ctest.log" || true
-    count_ctest "$out/win-ctest.log"
+    say "Windows-side and end-to-end tests under Wine ($lanes lane(s), one test at a time in each)"
+    local pids=()
+    for ((lane = 1; lane <= lanes; lane++)); do
+        rm -f "$out/win$lane-ctest.xml"
+        (
+            # shellcheck disable=SC1091
+            . "${lane_dirs[lane - 1]}/env"
+            ctest --test-dir "$out/win" --output-on-failure --output-junit "$out/win$lane-ctest.xml" \
+                -I "$lane,,$lanes" "${ctest_args[@]}" >"$out/win$lane-ctest.log" 2>&1
+        ) &
+        pids+=($!)
+    done
+    for ((lane = 1; lane <= lanes; lane++)); do
+        wait "${pids[lane - 1]}" || true
+        echo "-- lane $lane of $lanes"
+        cat "$out/win$lane-ctest.log"
+        count_ctest "$out/win$lane-ctest.xml" "$out/win$lane-ctest.log"
+    done
     echo "Tests took $((SECONDS - began)) s."
 }
 
@@ -182,7 +235,7 @@ prepare_session() {
         return
     fi
     testenv_dir=$(mktemp -d /tmp/kablam-run.XXXXXX)
-    tools/testenv.sh start "$testenv_dir" >/dev/null
+    tools/testenv.sh start "$testenv_dir" "$out/win/bin/kablam_probe.exe" >/dev/null
     # shellcheck disable=SC1091
     . "$testenv_dir/env"
     if [ -n "$display" ]; then
@@ -221,7 +274,7 @@ case ${1:-} in
         wine explorer /desktop=Kablam,1024x768 Kablam.exe
         ;;
     *)
-        sed -n '2,16p' "$0"
+        sed -n '2,18p' "$0"
         exit 2
         ;;
 esac

@@ -1,7 +1,10 @@
 #include "app/AboutBox_win.h"
 
+#include "win32/MessageBoundary_win.h"
+
 #include <shellapi.h>
 
+#include <exception>
 #include <utility>
 
 namespace {
@@ -372,8 +375,17 @@ LRESULT CALLBACK AboutBox::LinkProcedure(HWND hwnd, UINT message, WPARAM wParam,
 {
     auto* self = reinterpret_cast<AboutBox*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     AboutControl link{};
-    if (self && FromControlId(static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), link))
-        return self->LinkMessage(hwnd, link, message, wParam, lParam);
+    if (self && FromControlId(static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), link)) {
+        // A window procedure of its own: the same boundary as win32::Window.
+        try {
+            return self->LinkMessage(hwnd, link, message, wParam, lParam);
+        } catch (const std::exception& error) {
+            win32::ReportHandlerError(error.what());
+        } catch (...) {
+            win32::ReportHandlerError("unknown error");
+        }
+        return win32::AnswerAfterHandlerError(hwnd, message);
+    }
     return CallWindowProcA(StaticProcedure(hwnd), hwnd, message, wParam, lParam);
 }
 

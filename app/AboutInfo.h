@@ -2,9 +2,11 @@
 // Kept in this one place: the addresses may change, the layout does not.
 #pragma once
 
+#include "KablamVersion.h"
+
 namespace AboutInfo {
 
-constexpr char kVersion[] = "Version 1.6";
+constexpr char kVersion[] = "Version " KABLAM_VERSION_SHORT;
 constexpr char kCopyright[] = "Copyright (C) 2026 The Kablam developers";
 constexpr char kFreeSoftware[] = "Kablam is free software.";
 constexpr char kMailAddress[] = "kablam@example.org";

@@ -1,13 +1,16 @@
 #include "app/KablamWindow_win.h"
 
 #include "app/ProgramPaths.h"
-#include "app/SystemText_win.h"
+#include "app/SkinSettings.h"
+#include "app/SettingRanges.h"
 #include "app/VolumeFade.h"
 #include "skins/PhasePairing.h"
 #include "skins/SkinHost_win.h"
 #include "skins/SkinLoader.h"
 
+#include "win32/Dpi_win.h"
 #include "win32/Gdiplus_win.h"
+#include "win32/WideText_win.h"
 
 #include <vector>
 
@@ -17,14 +20,16 @@ namespace {
 constexpr int kAboutClientWidth = 405;
 constexpr int kAboutClientHeight = 299;
 
+// The program's own path, UTF-8: the wide function, because the 8-bit one
+// gives "?" for every character outside the system code page.
 std::string ModuleFileName()
 {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length < buffer.size())
-            return std::string(buffer.data(), length);
+            return win32::Utf8FromWide(std::wstring_view(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -56,12 +61,18 @@ bool TKablamWindow::Create()
     // until the user asks for the about box.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD exStyle = WS_EX_DLGMODALFRAME;
-    RECT rc{0, 0, kAboutClientWidth, kAboutClientHeight};
-    AdjustWindowRectEx(&rc, style, FALSE, exStyle);
-    if (!Window::Create(kClassName, "About Kablam", style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                        rc.right - rc.left, rc.bottom - rc.top, nullptr))
-        return false;
-    aboutBox_.Create(Handle());  // the program runs on without it
+    // The about box is laid out in pixels: created unaware, the system
+    // stretches it on high-DPI screens (win32/Dpi_win.h).
+    win32::ScopedThreadDpiAwareness::Program();
+    {
+        const win32::ScopedThreadDpiAwareness unaware(win32::ScopedThreadDpiAwareness::Unaware());
+        RECT rc{0, 0, kAboutClientWidth, kAboutClientHeight};
+        AdjustWindowRectEx(&rc, style, FALSE, exStyle);
+        if (!Window::Create(kClassName, "About Kablam", style, exStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, nullptr))
+            return false;
+        aboutBox_.Create(Handle());  // the program runs on without it
+    }
     launcher_.Attach(Handle());
     FormCreate();
     return true;
@@ -74,10 +85,11 @@ void TKablamWindow::FormCreate()
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
 
-    iVolume = ReadSettingInt("Volume", -3000);
-    iImageSize = ReadSettingInt("ImageSize", 100);
+    iVolume = SettingRanges::ClampVolume(ReadSettingInt("Volume", -3000));
+    iImageSize = SettingRanges::ClampImageSize(ReadSettingInt("ImageSize", 100));
     miDisable.SetChecked(ReadSettingInt("Disable", 0) != 0);
     miDisableSound.SetChecked(ReadSettingInt("DisableSound", 0) != 0);
+    foregroundFilter_.SetExcludedPrograms(ReadSettingStr("Exclude", ""));
 
     // A stored value that no item carries leaves the form's default checked.
     for (win32::MenuItem* item : miVolume.Items()) {
@@ -91,7 +103,8 @@ void TKablamWindow::FormCreate()
 
     iBusy = 1;
     for (int side = 0; side < 2; ++side) {
-        const std::string skin = ReadSettingStr(side == 0 ? "SkinL" : "SkinR", "Bomb");
+        const std::string skin =
+            ReadSettingStr(SkinSettings::KeyFor(side), SkinSettings::kDefaultSkin);
         if (skin.empty())
             continue;  // no skin for this button: both records stay empty
         // A skin that fails has shown its error box; the program ends before
@@ -106,6 +119,7 @@ void TKablamWindow::FormCreate()
 
     SetAllVolumes(iVolume);
     taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
+    RegisterToggleHotkey();
     NotifyTrayIcon(kTrayAdd);
 }
 
@@ -136,7 +150,7 @@ int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEf
     if (record->iPlay != 0) {
         // The path is converted whole, whatever its length: nothing is cut.
         const std::string& path = record->WavPath;
-        const std::wstring widePath = WidenSystemText(path);
+        const std::wstring widePath = win32::WideFromUtf8(path);
         if (!Pling_ReloadWave(widePath.c_str(), 8, &SkinSounds[side][phase])) {
             ShowSkinError(SkinErrorKind::kFailedToLoad, path);
             return 0;
@@ -197,6 +211,10 @@ void TKablamWindow::StopAllEffects()
 
 void TKablamWindow::FadeVolume(int target, int fast)
 {
+    // Both ends within the range: the fade then ends in a bounded number of
+    // steps.
+    target = SettingRanges::ClampVolume(target);
+    iVolume = SettingRanges::ClampVolume(iVolume);
     if (target == iVolume)
         return;
     while (iVolume != target) {
@@ -236,6 +254,7 @@ bool TKablamWindow::FormCloseQuery()
 void TKablamWindow::FormDestroy()
 {
     launcher_.Stop();
+    toggleHotkey_.Unregister();
     // The records hold GDI+ images: free them while GDI+ still runs. Every
     // effect window has ended (the exit path stopped them all).
     for (auto& side : SkinEffects) {
@@ -275,11 +294,20 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         break;
+    case WM_HOTKEY:
+        if (wParam == ToggleHotkey::kId) {
+            OnToggleHotkey();
+            return 0;
+        }
+        break;
     case WM_DWMCOMPOSITIONCHANGED:
         iDwmComposition = CheckDwmComposition();
         break;
     case WM_QUERYENDSESSION:
         return WMQueryEndSession();
+    case WM_ENDSESSION:
+        WMEndSession(wParam != FALSE);
+        return 0;
     case WM_CLOSE:
         if (FormCloseQuery())
             DestroyWindow(Handle());
@@ -310,7 +338,33 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT TKablamWindow::WMQueryEndSession()
 {
     // Log-off or shut-down: let Windows proceed; the process end reclaims
-    // everything.
-    iExiting = 1;
+    // everything. Another program may still cancel it: WM_ENDSESSION says.
+    if (iExiting == 0) {
+        iExiting = 1;
+        exitingForSessionEnd_ = true;
+    }
     return TRUE;
+}
+
+void TKablamWindow::WMEndSession(bool ending)
+{
+    // A cancelled log-off takes back only what its query set: an Exit
+    // already under way stays under way.
+    if (!ending && exitingForSessionEnd_) {
+        iExiting = 0;
+        exitingForSessionEnd_ = false;
+    }
+}
+
+void TKablamWindow::OnHandlerError(UINT)
+{
+    // The error has been reported. A stop cut short is over; a skin switch
+    // cut short may have left its side half replaced, so it ends the way a
+    // failed switch ends: through Exit.
+    {
+        auto lock = csEffects.Lock();
+        iStopping = 0;
+    }
+    if (iBusy != 0 && iExiting == 0 && Handle())
+        RunCommand(true, [this] { miExitClick(); });
 }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "app/AboutBox_win.h"
+#include "app/Hotkey_win.h"
+#include "app/CommandGate.h"
 #include "effect/BombWindow_win.h"
 #include "launch/ClickLauncher_win.h"
+#include "launch/ForegroundFilter_win.h"
 #include "launch/PseudoRandom.h"
 #include "pling/Pling.h"
 #include "skins/SkinEffect.h"
@@ -15,6 +18,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,10 +58,12 @@ public:
     int ImageSize() override { return iImageSize; }
     int DwmComposition() override { return iDwmComposition; }
     bool SoundDisabled() override { return miDisableSound.Checked(); }
+    bool ForegroundQuiet() override { return foregroundFilter_.Quiet(); }
 
     // The program's pseudo-random generator (seeded in the constructor).
     PseudoRandom& Random() override { return random_; }
 
+    // The program file's full path, UTF-8 (as every path inside the program).
     const std::string& ProgramPath() const { return programPath_; }
 
     // Fields that the other subsystems read, named as in the design.
@@ -77,6 +83,7 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnHandlerError(UINT message) override;
 
 private:
     // The tray icon's id and callback message.
@@ -91,8 +98,10 @@ private:
     bool CheckPhasePair(int side);
     void SetAllVolumes(int volume);
 
-    // Menu commands.
+    // Menu commands. Each menu item runs its command through RunCommand:
+    // one command at a time (see CommandGate).
     void BuildMenu();
+    void RunCommand(bool isExit, const std::function<void()>& command);
     void miExitClick();
     void miDisableClick();
     void miDisableSoundClick();
@@ -109,17 +118,28 @@ private:
     void NotifyTrayIcon(int operation);
     int CheckDwmComposition();
     LRESULT WMQueryEndSession();
+    // A notice at the tray icon that never blocks; kept until the icon is
+    // there to carry it.
+    void ShowTrayBalloon(const std::string& text);
+
+    // The global hotkey that toggles Disable (Kablam.ini's `Hotkey`).
+    void RegisterToggleHotkey();
+    void OnToggleHotkey();
+    void WMEndSession(bool ending);
 
     // The mouse watcher's check of the real button state (launch/).
     void OnMouseCheckTimer() { launcher_.OnMouseCheckTimer(); }
 
-    // Settings file beside the program, section "DATA".
+    // Settings file beside the program, section "DATA"; texts are UTF-8.
     int ReadSettingInt(const char* key, int defaultValue);
     std::string ReadSettingStr(const char* key, const std::string& defaultValue);
     void WriteSettingInt(const char* key, int value);
     void WriteSettingStr(const char* key, const std::string& value);
 
     int iStopping = 0;
+    CommandGate commands_;
+    // Set while iExiting is 1 only because a log-off was announced.
+    bool exitingForSessionEnd_ = false;
     int iActiveEffects = 0;
     win32::CriticalSection csEffects;
     ULONG_PTR gdiplusToken = 0;
@@ -127,6 +147,9 @@ private:
     std::string programPath_;
     PseudoRandom random_;
     UINT taskbarCreatedMessage_ = 0;
+    ToggleHotkey toggleHotkey_;
+    std::string pendingBalloon_;
+    ForegroundFilter foregroundFilter_;  // Kablam.ini's `Exclude`, full-screen games
 
     // The mouse watcher and the effect launcher; they own the click state.
     TClickLauncher launcher_{*this};
@@ -136,11 +159,13 @@ private:
     win32::PopupMenu pmMainWindow;
     win32::MenuItem N3{"-"};
     win32::MenuItem miVolume{"&Volume"};
-    win32::MenuItem miVol100{"&100%", 0, 1, true, true};
-    win32::MenuItem miVol80{"&80%", -400, 1, true, true};
-    win32::MenuItem miVol60{"&60%", -1200, 1, true, true};
-    win32::MenuItem miVol40{"&40%", -2000, 1, true, true};
-    win32::MenuItem miVol20{"&20%", -3000, 1, true, true};
+    // The volume items are checked by miVolClick, not on their own, so that
+    // a click refused while another command runs leaves the check alone.
+    win32::MenuItem miVol100{"&100%", 0, 1, true};
+    win32::MenuItem miVol80{"&80%", -400, 1, true};
+    win32::MenuItem miVol60{"&60%", -1200, 1, true};
+    win32::MenuItem miVol40{"&40%", -2000, 1, true};
+    win32::MenuItem miVol20{"&20%", -3000, 1, true};
     win32::MenuItem miImageSize{"&Image Size"};
     win32::MenuItem miSize200{"&200%", 200, 2, true};
     win32::MenuItem miSize180{"&180%", 180, 2, true};

@@ -1,5 +1,6 @@
 // Files that lie beside the program: the settings file, the help files and
-// the skin folder. Paths are 8-bit text with backslashes.
+// the skin folder. Paths are UTF-8 text with backslashes (a multi-byte
+// character never holds the byte of a backslash, slash or colon).
 #pragma once
 
 #include <string>

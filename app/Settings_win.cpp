@@ -3,6 +3,7 @@
 
 #include "app/ProgramPaths.h"
 #include "app/SettingsFile_win.h"
+#include "win32/WideText_win.h"
 
 namespace {
 
@@ -12,23 +13,24 @@ SettingsFile SettingsBeside(const std::string& programPath)
 }
 
 // A write the system refused: say so plainly. The command that wrote has
-// already taken effect and stays.
+// already taken effect and stays. The path may hold any character, so the
+// box is a wide one.
 void ReportFailedWrite(HWND owner, const std::string& path, const char* key, DWORD error)
 {
-    char* reason = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+    wchar_t* reason = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<char*>(&reason), 0, nullptr);
-    std::string text = "Kablam could not save the setting \"";
-    text += key;
-    text += "\" to\n";
-    text += path;
-    text += "\n\n";
-    text += reason ? reason : "The file could not be written.\n";
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+    std::wstring text = L"Kablam could not save the setting \"";
+    text += win32::WideFromUtf8(key);
+    text += L"\" to\n";
+    text += win32::WideFromUtf8(path);
+    text += L"\n\n";
+    text += reason ? reason : L"The file could not be written.\n";
     if (reason)
         LocalFree(reason);
-    text += "\nThe change applies until Kablam ends.";
-    MessageBoxA(owner, text.c_str(), "Kablam", MB_OK | MB_ICONERROR);
+    text += L"\nThe change applies until Kablam ends.";
+    MessageBoxW(owner, text.c_str(), L"Kablam", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

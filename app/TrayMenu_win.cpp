@@ -2,9 +2,11 @@
 #include "app/KablamWindow_win.h"
 
 #include "app/ProgramPaths.h"
+#include "app/SkinSettings.h"
 #include "skins/IniDocument.h"
 #include "skins/NumberSyntax.h"
 #include "skins/SkinHost_win.h"
+#include "win32/WideText_win.h"
 
 #include <shellapi.h>
 
@@ -17,12 +19,16 @@ void TKablamWindow::BuildMenu()
         pmMainWindow.Add(*item);
     for (win32::MenuItem* item : {&miVol100, &miVol80, &miVol60, &miVol40, &miVol20}) {
         miVolume.Add(*item);
-        item->OnClick = [this](win32::MenuItem& clicked) { miVolClick(clicked); };
+        item->OnClick = [this](win32::MenuItem& clicked) {
+            RunCommand(false, [this, &clicked] { miVolClick(clicked); });
+        };
     }
     for (win32::MenuItem* item : {&miSize200, &miSize180, &miSize160, &miSize140, &miSize120,
                                   &miSize100, &miSize80, &miSize60, &miSize40, &miSize20}) {
         miImageSize.Add(*item);
-        item->OnClick = [this](win32::MenuItem& clicked) { miImageSizeClick(clicked); };
+        item->OnClick = [this](win32::MenuItem& clicked) {
+            RunCommand(false, [this, &clicked] { miImageSizeClick(clicked); });
+        };
     }
     miHelp.Add(miHelpJapanese);
     miHelp.Add(miHelpEnglish);
@@ -33,12 +39,51 @@ void TKablamWindow::BuildMenu()
     miVol100.SetChecked(true);
     miSize100.SetChecked(true);
 
-    miDisable.OnClick = [this](win32::MenuItem&) { miDisableClick(); };
-    miDisableSound.OnClick = [this](win32::MenuItem&) { miDisableSoundClick(); };
-    miHelpJapanese.OnClick = [this](win32::MenuItem&) { miHelpJapaneseClick(); };
-    miHelpEnglish.OnClick = [this](win32::MenuItem&) { miHelpEnglishClick(); };
-    miAbout.OnClick = [this](win32::MenuItem&) { miAboutClick(); };
-    miExit.OnClick = [this](win32::MenuItem&) { miExitClick(); };
+    miDisable.OnClick = [this](win32::MenuItem&) {
+        RunCommand(false, [this] { miDisableClick(); });
+    };
+    miDisableSound.OnClick = [this](win32::MenuItem&) {
+        RunCommand(false, [this] { miDisableSoundClick(); });
+    };
+    miHelpJapanese.OnClick = [this](win32::MenuItem&) {
+        RunCommand(false, [this] { miHelpJapaneseClick(); });
+    };
+    miHelpEnglish.OnClick = [this](win32::MenuItem&) {
+        RunCommand(false, [this] { miHelpEnglishClick(); });
+    };
+    miAbout.OnClick = [this](win32::MenuItem&) { RunCommand(false, [this] { miAboutClick(); }); };
+    miExit.OnClick = [this](win32::MenuItem&) { RunCommand(true, [this] { miExitClick(); }); };
+}
+
+void TKablamWindow::RunCommand(bool isExit, const std::function<void()>& command)
+{
+    // Skin switches, Disable and Exit wait for effects to end, and a failed
+    // switch shows an error box: both pump messages, so the tray menu can
+    // open and a command be chosen inside another one. Running it there
+    // would, for Exit, shut GDI+ and the sound device down under the
+    // waiting command.
+    switch (commands_.Admit(isExit)) {
+    case CommandGate::Admission::kRefused:
+        MessageBeep(MB_OK);
+        return;
+    case CommandGate::Admission::kQueued:
+        return;  // runs when the running command returns
+    case CommandGate::Admission::kRun:
+        break;
+    }
+    try {
+        command();
+    } catch (...) {
+        // The gate is freed and a queued Exit dropped; the message boundary
+        // reports the error and puts the window back into a known state.
+        while (commands_.Finish()) {}
+        throw;
+    }
+    while (commands_.Finish()) {
+        // An Exit chosen meanwhile; the command may have ended Kablam already.
+        if (Handle() && iExiting == 0)
+            miExitClick();
+    }
 }
 
 void TKablamWindow::miDisableClick()
@@ -77,17 +122,20 @@ void TKablamWindow::pmMainWindowPopup()
     miSkinL.Clear();
     miSkinR.Clear();
 
+    // Folder names come from the wide search: the 8-bit one would turn every
+    // character outside the system code page into "?", and no such folder
+    // could be opened again. Names and paths are UTF-8 from here on.
     const std::string dir = ProgramPaths::FolderOf(programPath_) + "skin\\";
-    WIN32_FIND_DATAA entry{};
-    win32::UniqueFindHandle search(FindFirstFileA((dir + "*.*").c_str(), &entry));
+    WIN32_FIND_DATAW entry{};
+    win32::UniqueFindHandle search(
+        FindFirstFileW(win32::WideFromUtf8(dir + "*.*").c_str(), &entry));
     if (!search)
         return;  // no skin folder: both submenus stay empty
 
     WindowsSkinHost host(Handle(), osVersion.dwMajorVersion);
     win32::MenuItem* const submenus[2] = {&miSkinL, &miSkinR};
-    const char* const settingKeys[2] = {"SkinL", "SkinR"};
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = win32::Utf8FromWide(entry.cFileName);
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
             continue;
         // The skin's file is read with the same rules as when the skin loads.
@@ -104,22 +152,28 @@ void TKablamWindow::pmMainWindowPopup()
         for (int side = 0; side < 2; ++side) {
             if (offered[side] == 0)
                 continue;
-            const std::string setting = ReadSettingStr(settingKeys[side], "Bomb");
+            const std::string setting =
+                ReadSettingStr(SkinSettings::KeyFor(side), SkinSettings::kDefaultSkin);
             auto item = std::make_unique<win32::MenuItem>(caption, side, 3 + side, true);
             item->Hint = name;
-            item->OnClick = [this](win32::MenuItem& clicked) { miSkinItemClick(clicked); };
+            item->OnClick = [this](win32::MenuItem& clicked) {
+                RunCommand(false, [this, &clicked] { miSkinItemClick(clicked); });
+            };
             win32::MenuItem& added = submenus[side]->AddOwned(std::move(item));
-            if (lstrcmpiA(name.c_str(), setting.c_str()) == 0)
+            if (lstrcmpiW(entry.cFileName, win32::WideFromUtf8(setting).c_str()) == 0)
                 added.SetChecked(true);
         }
-    } while (FindNextFileA(search.Get(), &entry));
+    } while (FindNextFileW(search.Get(), &entry));
     search.Reset();
 
     for (int side = 0; side < 2; ++side) {
         submenus[side]->AddOwned(std::make_unique<win32::MenuItem>("-"));
-        const std::string setting = ReadSettingStr(settingKeys[side], "Bomb");
+        const std::string setting =
+            ReadSettingStr(SkinSettings::KeyFor(side), SkinSettings::kDefaultSkin);
         auto none = std::make_unique<win32::MenuItem>("(none)", side, 3 + side, true);
-        none->OnClick = [this](win32::MenuItem& clicked) { miSkinItemClick(clicked); };
+        none->OnClick = [this](win32::MenuItem& clicked) {
+            RunCommand(false, [this, &clicked] { miSkinItemClick(clicked); });
+        };
         win32::MenuItem& added = submenus[side]->AddOwned(std::move(none));
         if (setting.empty())
             added.SetChecked(true);
@@ -137,14 +191,14 @@ void TKablamWindow::miSkinItemClick(win32::MenuItem& item)
     iBusy = 1;
     const int saved = iVolume;
     StopAllEffects();
-    if (!skin.empty()) {
-        if (!LoadSide(side, skin)) {
-            miExitClick();
-            return;
-        }
-    } else {
-        SkinEffects[side][0].reset();
-        SkinEffects[side][1].reset();
+    // The side's old records go before the new ones load, so that no more
+    // than four records' images are ever held. A load that fails ends the
+    // program (below), so nothing needs the old records afterwards.
+    SkinEffects[side][0].reset();
+    SkinEffects[side][1].reset();
+    if (!skin.empty() && !LoadSide(side, skin)) {
+        miExitClick();
+        return;
     }
     if (!CheckPhasePair(side)) {
         miExitClick();
@@ -153,7 +207,7 @@ void TKablamWindow::miSkinItemClick(win32::MenuItem& item)
     ResetPatternSequence();
     iVolume = saved;
     SetAllVolumes(saved);
-    WriteSettingStr(side == 0 ? "SkinL" : "SkinR", skin);
+    WriteSettingStr(SkinSettings::KeyFor(side), skin);
     iBusy = 0;
 }
 
@@ -178,7 +232,7 @@ namespace {
 void OpenHelpFile(HWND owner, const std::string& programPath, const char* suffix)
 {
     const std::string path = ProgramPaths::ReplaceExtension(programPath, suffix);
-    ShellExecuteA(owner, "open", path.c_str(), "", nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(owner, L"open", win32::WideFromUtf8(path).c_str(), L"", nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace

@@ -11,6 +11,13 @@ target_compile_options(kablam_settings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
 target_include_directories(kablam_settings INTERFACE ${PROJECT_SOURCE_DIR})
 
+# KablamVersion.h: the version for C++ code and the resource scripts, made
+# from VERSION; both builds have it.
+set(KABLAM_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/resources/KablamVersion.h.in
+    ${KABLAM_GENERATED_DIR}/KablamVersion.h @ONLY)
+target_include_directories(kablam_settings INTERFACE ${KABLAM_GENERATED_DIR})
+
 if(WIN32)
     # Windows 7 API level; the 8-bit ("A") functions are the program's own
     # choice, so UNICODE stays undefined.
@@ -52,4 +59,15 @@ function(kablam_win32_library name)
     add_library(${name} STATIC ${ARGN})
     target_link_libraries(${name} PUBLIC kablam_settings)
     set_property(GLOBAL APPEND PROPERTY KABLAM_WIN32_LIBS ${name})
+    kablam_program_sources(${ARGN})
+endfunction()
+
+# kablam_program_sources(sources...): adds to the one list of the Win32
+# sources that make up Kablam.exe (KABLAM_PROGRAM_SOURCES, absolute paths),
+# which the counted build compiles again behind its counting header.
+function(kablam_program_sources)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(source ${source} ABSOLUTE)
+        set_property(GLOBAL APPEND PROPERTY KABLAM_PROGRAM_SOURCES ${source})
+    endforeach()
 endfunction()

@@ -20,8 +20,8 @@ constexpr LONG kClickThroughToolWindow = WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW;
 // and puts the previous bitmap back, so an image costs one GDI object.
 HDC SharedImageDC()
 {
-    static MemoryDC dc(nullptr);
-    return dc.Handle();
+    static const win32::UniqueMemoryDC dc = win32::CreateMemoryDC();
+    return dc.Get();
 }
 
 ScreenPoint CursorPosition()
@@ -179,6 +179,11 @@ LRESULT TBombWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;  // every frame covers the whole client area
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_CLOSE:
+        // Closed by another program: end as at the script's end, so the
+        // window is uncounted like any other.
+        EndEffect();
+        return 0;
     default:
         return DefaultHandling(message, wParam, lParam);
     }
@@ -211,18 +216,20 @@ void TBombWindow::timerMainTimer()
     const RECT rc = WindowRect();
     const SIZE client = ClientSize();
     const bool wrap = pEffect->iWrapImage != 0;
+    const ScreenRect area =
+        WrapArea(*this, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     int32_t left = rc.left;
     int32_t top = rc.top;
     if (step.MoveX != 0) {
         const AxisMove move =
-            MoveAlongAxis(left, step.MoveX, iGainX, client.cx, GetSystemMetrics(SM_CXSCREEN), wrap);
+            MoveAlongAxis(left, step.MoveX, iGainX, client.cx, area.left, area.right, wrap);
         if (ReportsCentre(*this))
             host_.DownCentre(iSide).x = move.centre;
         left = move.position;
     }
     if (step.MoveY != 0) {
         const AxisMove move =
-            MoveAlongAxis(top, step.MoveY, iGainY, client.cy, GetSystemMetrics(SM_CYSCREEN), wrap);
+            MoveAlongAxis(top, step.MoveY, iGainY, client.cy, area.top, area.bottom, wrap);
         if (ReportsCentre(*this))
             host_.DownCentre(iSide).y = move.centre;
         top = move.position;
@@ -245,8 +252,17 @@ void TBombWindow::timerChaseTimer()
     }
 }
 
+void TBombWindow::OnHandlerError(UINT)
+{
+    // Whatever failed, the effect ends: a known state, and its count goes.
+    EndEffect();
+}
+
 void TBombWindow::EndEffect()
 {
+    if (ended_)
+        return;  // uncounted once, whichever way it ends
+    ended_ = true;
     Hide();
     timerMain.SetEnabled(false);
     timerChase.SetEnabled(false);

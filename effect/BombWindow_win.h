@@ -71,6 +71,7 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnNativeWindowDestroyed() override;
+    void OnHandlerError(UINT message) override;
 
 private:
     explicit TBombWindow(EffectHost& host) : host_(host) {}
@@ -90,4 +91,5 @@ private:
     COLORREF keyColour_ = RGB(0, 0, 0);
     BYTE alpha_ = 255;
     bool glass_ = false;
+    bool ended_ = false;
 };

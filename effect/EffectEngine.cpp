@@ -60,18 +60,25 @@ int32_t StepInterval(const SkinEffect& effect, const FrameStep& step, int32_t si
 }
 
 AxisMove MoveAlongAxis(int32_t position, int32_t move, int32_t gain, int32_t clientExtent,
-                       int32_t screenExtent, bool wrap)
+                       int32_t areaStart, int32_t areaEnd, bool wrap)
 {
     AxisMove result{};
     result.position = SaturateInt32(int64_t{position} + int64_t{move} * gain / 100);
     result.centre = SaturateInt32(int64_t{result.position} + clientExtent / 2);
     if (wrap) {
-        if (result.position > int64_t{screenExtent} + kWrapMargin)
-            result.position = SaturateInt32(-int64_t{clientExtent});
-        else if (result.position < -int64_t{clientExtent} - kWrapMargin)
-            result.position = screenExtent;
+        if (result.position > int64_t{areaEnd} + kWrapMargin)
+            result.position = SaturateInt32(int64_t{areaStart} - clientExtent);
+        else if (result.position < int64_t{areaStart} - clientExtent - kWrapMargin)
+            result.position = areaEnd;
     }
     return result;
+}
+
+ScreenRect WrapArea(const BombWindowState& window, int32_t primaryWidth, int32_t primaryHeight)
+{
+    if (!window.rcWrapArea.IsEmpty())
+        return window.rcWrapArea;
+    return ScreenRect{0, 0, primaryWidth, primaryHeight};
 }
 
 bool ReportsCentre(const BombWindowState& window)

@@ -27,14 +27,17 @@ struct BombWindowState {
     int32_t iSide = kLeftButton;
     int32_t iPhase = kPress;
     int32_t iReportCentre = 0;  // 1 = publish the centre while moving
+    // The monitor the effect started on: a wrapping window comes back
+    // within it. Empty: the primary screen.
+    ScreenRect rcWrapArea;
 };
 
 // End actions of a press effect after its last step.
 constexpr int32_t kEndActionHold = 1;
 constexpr int32_t kEndActionLoop = 2;
 
-// Screen wrap: how far (pixels) a window may leave the screen before it
-// comes back at the opposite edge.
+// Screen wrap: how far (pixels) a window may leave its monitor before it
+// comes back at the monitor's opposite edge.
 constexpr int32_t kWrapMargin = 20;
 
 // The start of a tick of timerMain: go to the next step and, after the
@@ -63,9 +66,15 @@ struct AxisMove {
 };
 
 // position + move × gain / 100, then, when wrap is set, back at the opposite
-// edge once the window is more than kWrapMargin pixels off the screen.
+// edge once the window is more than kWrapMargin pixels outside the span
+// [areaStart, areaEnd) of its monitor on this axis: past the far edge it
+// comes back just before areaStart, past the near edge at areaEnd.
 AxisMove MoveAlongAxis(int32_t position, int32_t move, int32_t gain, int32_t clientExtent,
-                       int32_t screenExtent, bool wrap);
+                       int32_t areaStart, int32_t areaEnd, bool wrap);
+
+// The area a window wraps within: the monitor it started on, or the primary
+// screen (0, 0, primaryWidth, primaryHeight) when it has none.
+ScreenRect WrapArea(const BombWindowState& window, int32_t primaryWidth, int32_t primaryHeight);
 
 // Whether a move of this window publishes its centre as the side's
 // ptDownCentre: a press window whose side's release effect starts there.

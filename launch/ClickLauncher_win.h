@@ -24,6 +24,9 @@ public:
     virtual int DwmComposition() = 0;
     // The check mark of "Disable sound".
     virtual bool SoundDisabled() = 0;
+    // A program named in Exclude, or an exclusive full-screen game, is in
+    // front: no effect starts.
+    virtual bool ForegroundQuiet() = 0;
     virtual PseudoRandom& Random() = 0;
 
 protected:

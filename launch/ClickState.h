@@ -35,6 +35,15 @@ struct ClickState {
     // Per side: the centre of the last press effect; a moving press window
     // updates it while the side's release effect starts there.
     ScreenPoint ptDownCentre[2] = {};
+
+    // Every sequence starts again at its first pattern: a new skin, or a
+    // middle click on the tray icon.
+    void RestartSequences()
+    {
+        iSeqPtnCounter[0] = 0;
+        iSeqPtnCounter[1] = 0;
+        iSeqPtnSharedCounter = 0;
+    }
 };
 
 // The four installed records as the watcher and the launcher see them,

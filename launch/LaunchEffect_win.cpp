@@ -2,7 +2,11 @@
 // operations that turn a button event into a running effect window.
 #include "launch/ClickLauncher_win.h"
 
+#include "effect/BombWindow_win.h"
+#include "effect/Monitor_win.h"
 #include "launch/LaunchPlan.h"
+
+#include "win32/Dpi_win.h"
 
 #include <array>
 
@@ -65,9 +69,7 @@ void TClickLauncher::ForgetButtons()
 void TClickLauncher::ResetPatternSequence()
 {
     ClickState& state = watcher_.state;
-    state.iSeqPtnCounter[0] = 0;
-    state.iSeqPtnCounter[1] = 0;
-    state.iSeqPtnSharedCounter = 0;
+    state.RestartSequences();
     state.iSeqPtnShared = 0;
     const EffectRecords effects = host_.InstalledEffects();
     const SkinEffect* left = effects[kLeftButton][kPress];
@@ -79,10 +81,7 @@ void TClickLauncher::ResetPatternSequence()
 
 void TClickLauncher::RestartPatternSequences()
 {
-    ClickState& state = watcher_.state;
-    state.iSeqPtnCounter[0] = 0;
-    state.iSeqPtnCounter[1] = 0;
-    state.iSeqPtnSharedCounter = 0;
+    watcher_.state.RestartSequences();
 }
 
 bool TClickLauncher::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -135,6 +134,9 @@ void TClickLauncher::UpdateCheckTimer()
 
 void TClickLauncher::LaunchEffect(int side, int phase)
 {
+    // In the program's own awareness, not the about box's: the cursor in
+    // physical pixels, and effect windows that the system never stretches.
+    const win32::ScopedThreadDpiAwareness awareness(win32::ScopedThreadDpiAwareness::Program());
     POINT cursor{};
     GetCursorPos(&cursor);
     ClickState& state = watcher_.state;
@@ -142,9 +144,19 @@ void TClickLauncher::LaunchEffect(int side, int phase)
     const auto button = static_cast<SkinSide>(side);
     const auto event = static_cast<SkinPhase>(phase);
 
-    if (IsLaunchable(effects, button, event) && !ExcludedWindowInForeground()) {
-        const LaunchContext context{ScreenPoint{cursor.x, cursor.y}, host_.ImageSize(),
-                                    host_.DwmComposition(), host_.EffectSoundFrq(side, phase)};
+    if (IsLaunchable(effects, button, event) && !ExcludedWindowInForeground() &&
+        !host_.ForegroundQuiet()) {
+        const ScreenPoint at{cursor.x, cursor.y};
+        // The monitor the effect starts on: it wraps there, at its density.
+        const MonitorArea monitor = MonitorAt(StartPoint(state, effects, button, event, at));
+        const LaunchContext context{at,
+                                    host_.ImageSize(),
+                                    host_.DwmComposition(),
+                                    host_.EffectSoundFrq(side, phase),
+                                    monitor.rect,
+                                    monitor.dpi,
+                                    EffectWindowBound(GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                                                      GetSystemMetrics(SM_CYVIRTUALSCREEN))};
         const std::optional<LaunchPlan> plan =
             PlanLaunch(state, effects, button, event, context, host_.Random());
         TBombWindow* window = nullptr;

@@ -17,6 +17,12 @@ int32_t UsableFactor(int32_t sizeRate)
     return sizeRate >= 1 ? sizeRate : kAsDrawn;
 }
 
+// A monitor that reports no density is taken at the standard one.
+int32_t UsableDpi(int32_t dpi)
+{
+    return dpi >= 1 ? dpi : kStandardDpi;
+}
+
 int32_t PatternCount(const SkinEffect& effect)
 {
     return std::max(effect.iPattern, 1);
@@ -183,10 +189,40 @@ MovementGains DrawGains(const SkinEffect& effect, PseudoRandom& random)
     return gains;
 }
 
-int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int32_t sizeRate)
+int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int32_t sizeRate,
+                      int32_t dpi)
 {
-    const int64_t product = SaturatingMultiply(int64_t{value} * imageScale, imageSize);
+    int64_t product = SaturatingMultiply(int64_t{value} * imageScale, imageSize);
+    // Truncating by 96 first gives what truncating once by the whole
+    // divisor would: nested truncating divisions compose.
+    if (UsableDpi(dpi) != kStandardDpi)
+        product = SaturatingMultiply(product, UsableDpi(dpi)) / kStandardDpi;
     return SaturateInt32(product / UsableFactor(sizeRate) / 100);
+}
+
+int32_t ScaleGainForDpi(int32_t gain, int32_t dpi)
+{
+    return SaturateInt32(int64_t{gain} * UsableDpi(dpi) / kStandardDpi);
+}
+
+int32_t EffectWindowBound(int32_t virtualWidth, int32_t virtualHeight)
+{
+    const int32_t larger = std::max(virtualWidth, virtualHeight);
+    return larger > 0 ? larger : kDefaultWindowBound;
+}
+
+WindowSize FitWithinBound(WindowSize size, int32_t bound)
+{
+    bound = std::max(bound, 1);
+    const int64_t width = std::max(size.width, 0);
+    const int64_t height = std::max(size.height, 0);
+    const int64_t larger = std::max(width, height);
+    if (larger <= bound)
+        return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    const auto shrink = [&](int64_t side) {
+        return side == 0 ? 0 : static_cast<int32_t>(std::max<int64_t>(side * bound / larger, 1));
+    };
+    return {shrink(width), shrink(height)};
 }
 
 int32_t PlaybackFrequency(const SkinEffect& effect, int32_t soundFrq, int32_t sizeRate)
@@ -259,8 +295,12 @@ std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& eff
         height = image->Height();
         plan.colour = image->KeyColour();
     }
-    plan.clientWidth = ScaleToScreen(width, e.iImageScale, context.iImageSize, sizeRate);
-    plan.clientHeight = ScaleToScreen(height, e.iImageScale, context.iImageSize, sizeRate);
+    const WindowSize client = FitWithinBound(
+        {ScaleToScreen(width, e.iImageScale, context.iImageSize, sizeRate, context.dpi),
+         ScaleToScreen(height, e.iImageScale, context.iImageSize, sizeRate, context.dpi)},
+        context.windowBound);
+    plan.clientWidth = client.width;
+    plan.clientHeight = client.height;
 
     // Layered mode shows step 0 at its opacity; glass mode applies it
     // while drawing.
@@ -268,17 +308,19 @@ std::optional<LaunchPlan> PlanLaunch(ClickState& state, const EffectRecords& eff
 
     // Drawn last: the movement gains.
     const MovementGains gains = DrawGains(e, random);
-    w.iGainX = gains.x;
-    w.iGainY = gains.y;
+    w.iGainX = ScaleGainForDpi(gains.x, context.dpi);
+    w.iGainY = ScaleGainForDpi(gains.y, context.dpi);
+    w.rcWrapArea = context.monitor;
 
     plan.frequency = PlaybackFrequency(e, context.soundFrq, sizeRate);
     plan.interval = StepInterval(e, e.Frames[0], sizeRate);
 
     // The skin's offset scales with the drawn size.
-    plan.centre = {SaturateInt32(int64_t{start.x} + ScaleToScreen(e.iAdjustX, e.iImageScale,
-                                                                  context.iImageSize, sizeRate)),
-                   SaturateInt32(int64_t{start.y} + ScaleToScreen(e.iAdjustY, e.iImageScale,
-                                                                  context.iImageSize, sizeRate))};
+    plan.centre = {
+        SaturateInt32(int64_t{start.x} + ScaleToScreen(e.iAdjustX, e.iImageScale,
+                                                       context.iImageSize, sizeRate, context.dpi)),
+        SaturateInt32(int64_t{start.y} + ScaleToScreen(e.iAdjustY, e.iImageScale,
+                                                       context.iImageSize, sizeRate, context.dpi))};
 
     // Centred on the start point.
     plan.topLeft = {SaturateInt32(int64_t{plan.centre.x} - plan.clientWidth / 2),

@@ -14,15 +14,48 @@
 #include "launch/PseudoRandom.h"
 #include "skins/SkinEffect.h"
 
+// The dots per inch at which a skin's pixels are shown one to one.
+constexpr int32_t kStandardDpi = 96;
+
+// The bound on an effect window's sides when the screen's size is not known.
+constexpr int32_t kDefaultWindowBound = 4096;
+
+// The most pixels either side of an effect window may have: the larger side
+// of the virtual screen (all monitors), or kDefaultWindowBound when neither
+// side is known. A larger window could never be seen whole.
+int32_t EffectWindowBound(int32_t virtualWidth, int32_t virtualHeight);
+
 // What the main window contributes to a launch besides ClickState.
 struct LaunchContext {
     ScreenPoint cursor;        // the cursor when the event came
     int32_t iImageSize = 100;  // the user's image size, percent
     int32_t iDwmComposition = 0;
     int32_t soundFrq = 0;  // SkinSoundFrq[side][phase]
+    // The monitor under the effect's start point: its rectangle, where a
+    // wrapping window stays (empty: the primary screen), and its dots per
+    // inch, which scale sizes, offsets and moves so that an effect keeps
+    // its physical size on every monitor.
+    ScreenRect monitor;
+    int32_t dpi = kStandardDpi;
+    int32_t windowBound = kDefaultWindowBound;  // EffectWindowBound of the screen
 };
 
-// Everything LaunchEffect applies to the new window, in screen pixels.
+struct WindowSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const WindowSize& other) const
+    {
+        return width == other.width && height == other.height;
+    }
+};
+
+// A window size with neither side above bound: a larger one shrinks, both
+// sides by the same factor (truncating, never below 1 pixel), so the image
+// keeps its shape. Negative sides count as 0.
+WindowSize FitWithinBound(WindowSize size, int32_t bound);
+
+// Everything LaunchEffect applies to the new window, in screen pixels. The
+// client size never has a side above the context's window bound.
 struct LaunchPlan {
     BombWindowState window;         // the new TBombWindow's engine fields
     int32_t alphaBlendValue = 255;  // layered mode: step 0's Alpha
@@ -89,8 +122,14 @@ struct MovementGains {
 MovementGains DrawGains(const SkinEffect& effect, PseudoRandom& random);
 
 // A length in image pixels as drawn on the screen (window size, offset):
-// value × iImageScale × iImageSize / F / 100, products first, truncating.
-int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int32_t sizeRate);
+// value × iImageScale × iImageSize / F / 100, products first, truncating;
+// on a monitor of other than 96 dots per inch, × dpi / 96 as well.
+int32_t ScaleToScreen(int32_t value, int32_t imageScale, int32_t imageSize, int32_t sizeRate,
+                      int32_t dpi = kStandardDpi);
+
+// A movement gain (percent of a step's move in skin pixels) as screen
+// pixels on a monitor of dpi dots per inch: unchanged at 96.
+int32_t ScaleGainForDpi(int32_t gain, int32_t dpi);
 
 // The sound's playback frequency for the factor.
 int32_t PlaybackFrequency(const SkinEffect& effect, int32_t soundFrq, int32_t sizeRate);

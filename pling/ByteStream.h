@@ -19,6 +19,9 @@ public:
     // Moves to `offset` bytes from the start. Moving past the end is allowed
     // (reads there return 0); false when the stream cannot move at all.
     virtual bool Seek(std::uint64_t offset) = 0;
+
+    // The number of bytes in the stream: how far a read can ever reach.
+    virtual std::uint64_t Size() const = 0;
 };
 
 // A stream over bytes that outlive it (a test's array, a module's resource).
@@ -32,6 +35,7 @@ public:
 
     std::size_t Read(void* destination, std::size_t count) override;
     bool Seek(std::uint64_t offset) override;
+    std::uint64_t Size() const override { return size_; }
 
 private:
     const std::uint8_t* bytes_;

@@ -31,6 +31,12 @@ std::uint32_t LittleEndian32(const std::uint8_t* bytes)
 
 }  // namespace
 
+std::uint32_t CWaveReader::BoundedDataSize(std::uint32_t claimed, std::uint64_t present)
+{
+    const std::uint64_t floor = present > kMinDataSize ? present : kMinDataSize;
+    return claimed < floor ? claimed : static_cast<std::uint32_t>(floor);
+}
+
 Result CWaveReader::Open(std::unique_ptr<ByteStream> stream)
 {
     Close();
@@ -111,6 +117,9 @@ Result CWaveReader::Rewind()
     if (!FindSubchunk(kDataId, found)) {
         return kFail;
     }
+    const std::uint64_t streamSize = stream_->Size();
+    const std::uint64_t present = streamSize > found.dataOffset ? streamSize - found.dataOffset : 0;
+    found.size = BoundedDataSize(found.size, present);
     dataChunk_ = found;
     dataLeft_ = found.size;
     return kOk;
@@ -141,9 +150,10 @@ void CWaveReader::Close()
 bool CWaveReader::FindSubchunk(std::uint32_t id, Chunk& chunk)
 {
     // Every step moves at least one header forward and a read past the end
-    // of the stream stops the search, so any size a chunk claims is safe.
+    // of the stream stops the search, so any size a chunk claims is safe;
+    // the chunk count bounds the work on a file of many tiny chunks.
     std::uint64_t offset = riffChunk_.dataOffset + kFormTypeSize;
-    for (;;) {
+    for (std::uint32_t examined = 0; examined < kMaxChunks; ++examined) {
         std::uint8_t header[kChunkHeaderSize];
         if (!stream_->Seek(offset) || !ReadExactly(header, sizeof header)) {
             return false;
@@ -156,6 +166,7 @@ bool CWaveReader::FindSubchunk(std::uint32_t id, Chunk& chunk)
         // Chunks are padded to an even length.
         offset += kChunkHeaderSize + size + (size & 1u);
     }
+    return false;
 }
 
 bool CWaveReader::ReadExactly(void* destination, std::size_t count)

@@ -14,18 +14,35 @@ namespace pling {
 
 // Accepts a stream that begins with a "RIFF" chunk of form "WAVE" holding a
 // "fmt " chunk of at least 16 bytes and a "data" chunk, in any order, among
-// any other chunks. Chunk sizes are trusted only as far as the stream's
-// bytes go: nothing is read past the end of the stream, and the format
-// record never takes bytes beyond its own chunk.
+// at most kMaxChunks chunks in all. Chunk sizes are trusted only as far as
+// the stream's bytes go: nothing is read past the end of the stream, the
+// format record never takes bytes beyond its own chunk, and the data is
+// never taken as larger than the bytes the stream holds after its header.
 class CWaveReader {
 public:
+    // How many chunks a search looks at before it gives up: far more than
+    // any real wave file has, few enough that a file of millions of empty
+    // chunks is refused at once.
+    static constexpr std::uint32_t kMaxChunks = 1024;
+
+    // The smallest data size a wave with a data chunk that claims any bytes
+    // gets, even when fewer are present: the audio layer makes no smaller
+    // buffer, and the missing bytes play as silence.
+    static constexpr std::uint32_t kMinDataSize = 4;
+
+    // The data size of a chunk that claims `claimed` bytes when `present`
+    // bytes follow its header in the stream: the claim, but never more than
+    // what is present (raised to kMinDataSize, never above the claim).
+    static std::uint32_t BoundedDataSize(std::uint32_t claimed, std::uint64_t present);
+
     CWaveReader() = default;
     CWaveReader(const CWaveReader&) = delete;
     CWaveReader& operator=(const CWaveReader&) = delete;
     ~CWaveReader() { Close(); }
 
     // Takes the stream, parses the header and finds the data. DataSize() is
-    // then the data chunk's size, or 0 when any step failed. A stream that
+    // then the data chunk's size as BoundedDataSize gives it, or 0 when any
+    // step failed. A stream that
     // fails to parse is closed; one whose data cannot be found stays open
     // until Close().
     Result Open(std::unique_ptr<ByteStream> stream);

@@ -46,6 +46,15 @@ public:
         return SetFilePointerEx(file_.get(), distance, nullptr, FILE_BEGIN) != 0;
     }
 
+    std::uint64_t Size() const override
+    {
+        LARGE_INTEGER size;
+        if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart < 0) {
+            return 0;
+        }
+        return static_cast<std::uint64_t>(size.QuadPart);
+    }
+
 private:
     static constexpr DWORD kMaxRead = 1u << 30;
     UniqueHandle file_;

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Checks the resources of the built Kablam.exe and Pling.dll.
 
-    check_resources.py --version 1.6.0 --about app/AboutInfo.h --exe Kablam.exe --dll Pling.dll
+    check_resources.py --version X.Y.Z --exe Kablam.exe --dll Pling.dll
 
 Reads each file's resource section itself (no Windows needed) and checks
 that both carry the version record with the project's version and their own
 names, that the program carries its manifest (as invoker, Windows 7 to 11,
-no DPI awareness), and that the about box shows the same version. Prints
-every problem and exits 1 when there is one.
+per-monitor DPI aware), that its icon has every size the shell asks for
+in 32 bits with alpha (the largest as PNG), and that the program holds the
+about box's text of the same version. Prints every problem and exits 1 when
+there is one.
 """
 
 import argparse
@@ -16,6 +18,8 @@ import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
+RT_ICON = 3
+RT_GROUP_ICON = 14
 RT_VERSION = 16
 RT_MANIFEST = 24
 VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
@@ -28,6 +32,10 @@ SUPPORTED_OS = {
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "Windows 8.1",
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "Windows 10 and 11",
 }
+
+
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 class PeError(Exception):
@@ -180,25 +188,81 @@ def check_manifest(problems, resources, version):
     for guid, name in SUPPORTED_OS.items():
         if guid not in ids:
             problems.append("Kablam.exe: manifest does not name %s" % name)
+    settings = {}
     for element in root.iter():
-        if element.tag.split("}")[-1] in ("dpiAware", "dpiAwareness"):
-            problems.append("Kablam.exe: manifest declares DPI awareness")
+        name = element.tag.split("}")[-1]
+        if name in ("dpiAware", "dpiAwareness"):
+            settings[name] = (element.text or "").strip()
+    if settings.get("dpiAware", "").lower() != "true/pm":
+        problems.append("Kablam.exe: manifest dpiAware is %r, expected true/pm" % settings.get("dpiAware"))
+    awareness = [a.strip().lower() for a in settings.get("dpiAwareness", "").split(",")]
+    if awareness[:1] != ["permonitorv2"]:
+        problems.append("Kablam.exe: manifest dpiAwareness is %r, expected PerMonitorV2 first"
+                        % settings.get("dpiAwareness"))
 
 
-def check_about(problems, about_path, version):
-    with open(about_path, encoding="utf-8") as f:
-        match = re.search(r'kVersion\[\]\s*=\s*"Version ([0-9.]+)"', f.read())
+def icon_image_format(data):
+    """(width, height, bits, has partial alpha, format) of one RT_ICON image."""
+    if data.startswith(PNG_SIGNATURE):
+        width, height, depth, colour_type = struct.unpack_from(">IIBB", data, 16)
+        # A PNG of colour type 6 is RGBA; its alpha is not decoded here.
+        return width, height, depth * 4 if colour_type == 6 else depth, colour_type == 6, "PNG"
+    size, width, double_height, _, bits = struct.unpack_from("<IiiHH", data, 0)
+    height = double_height // 2
+    alphas = set()
+    if bits == 32:
+        pixels = data[size:size + width * height * 4]
+        alphas = set(pixels[3::4])
+    partial = any(0 < a < 255 for a in alphas) and 0 in alphas and 255 in alphas
+    return width, height, bits, partial, "BMP"
+
+
+def check_icon(problems, resources):
+    """Icon group 1: every size in ICON_SIZES, 32-bit, with smooth alpha edges."""
+    group = resources.get((RT_GROUP_ICON, 1))
+    if group is None:
+        problems.append("Kablam.exe: no icon group 1")
+        return []
+    _, kind, count = struct.unpack_from("<HHH", group, 0)
+    found = []
+    for i in range(count):
+        width, height, _, _, _, bits, _, icon_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+        width, height = width or 256, height or 256
+        image = resources.get((RT_ICON, icon_id))
+        if image is None:
+            problems.append("Kablam.exe: icon %dx%d has no image %d" % (width, height, icon_id))
+            continue
+        real_width, real_height, real_bits, partial, fmt = icon_image_format(image)
+        found.append((width, real_bits, fmt))
+        if (real_width, real_height) != (width, height) or bits != 32 or real_bits != 32:
+            problems.append("Kablam.exe: icon entry %dx%d %d-bit holds a %dx%d %d-bit image"
+                            % (width, height, bits, real_width, real_height, real_bits))
+        if not partial:
+            problems.append("Kablam.exe: icon %dx%d has no alpha edge" % (width, height))
+        if (fmt == "PNG") != (width == 256):
+            problems.append("Kablam.exe: icon %dx%d is stored as %s" % (width, height, fmt))
+    sizes = sorted(width for width, _, _ in found)
+    if sizes != sorted(ICON_SIZES):
+        problems.append("Kablam.exe: icon sizes %s, expected %s" % (sizes, list(ICON_SIZES)))
+    return found
+
+
+def check_about(problems, exe_path, version):
+    """The about box's "Version X.Y" is a string of the program's own."""
+    with open(exe_path, "rb") as f:
+        body = f.read()
     major_minor = ".".join(version.split(".")[:2])
-    if not match:
-        problems.append("%s: no kVersion text" % about_path)
-    elif match.group(1) != major_minor:
-        problems.append("about box shows version %s, the project is %s" % (match.group(1), version))
+    shown = re.findall(rb"Version ([0-9]+\.[0-9]+)\0", body)
+    if not shown:
+        problems.append("Kablam.exe: no about box version text")
+    elif {s.decode() for s in shown} != {major_minor}:
+        problems.append("about box shows version %s, the project is %s"
+                        % (", ".join(sorted({s.decode() for s in shown})), version))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--version", required=True, help="the project version, e.g. 1.6.0")
-    parser.add_argument("--about", required=True, help="app/AboutInfo.h")
     parser.add_argument("--exe", required=True)
     parser.add_argument("--dll", required=True)
     args = parser.parse_args()
@@ -209,11 +273,13 @@ def main():
     check_version(problems, "Kablam.exe", exe, args.version, "Kablam", "Kablam.exe", VFT_APP)
     check_version(problems, "Pling.dll", dll, args.version, "Kablam sound library", "Pling.dll", VFT_DLL)
     check_manifest(problems, exe, args.version)
-    check_about(problems, args.about, args.version)
+    icons = check_icon(problems, exe)
+    check_about(problems, args.exe, args.version)
     for problem in problems:
         print(problem)
     if not problems:
         print("Kablam.exe and Pling.dll carry version %s; the manifest is in place" % args.version)
+        print("Kablam.exe icon: %s" % ", ".join("%d px %d-bit %s" % icon for icon in icons))
     return 1 if problems else 0
 
 

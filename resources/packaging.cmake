@@ -27,7 +27,7 @@ else()
                 ${PROJECT_SOURCE_DIR}/tools/package.sh
                 ${CMAKE_CURRENT_SOURCE_DIR}/Kablam.nsi
                 ${KABLAM_SKINGEN_SOURCES}
-                ${PROJECT_SOURCE_DIR}/README.md
+                ${CMAKE_CURRENT_SOURCE_DIR}/ReadMe.txt
                 ${PROJECT_SOURCE_DIR}/LICENSE
         COMMENT "Packaging Kablam ${PROJECT_VERSION}: portable zip and installer"
         VERBATIM)

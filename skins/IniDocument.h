@@ -24,7 +24,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 enum class IniEncoding { kAnsi, kUtf8, kUtf16Le, kUtf16Be };
@@ -41,6 +40,13 @@ std::string NarrowToLatin1(IniEncoding encoding, std::string_view body);
 // order mark.
 IniEncoding DetectIniEncoding(std::string_view bytes, size_t* markLength);
 
+// The parsed form is the file's text and two tables into it: one entry per
+// section header and one per key line, each holding a 32-bit hash of the
+// folded name and the line's offset, sorted by hash and then by name. Names
+// that share a hash are told apart by comparing them, so parsing takes time
+// in proportion to the text times the logarithm of its number of lines
+// whatever the names hash to, and memory of at most about five times the
+// text (a file of nothing but two-byte key lines or four-byte headers).
 class IniDocument {
 public:
     static constexpr size_t kMaxValueLength = 2047;
@@ -65,23 +71,33 @@ public:
     // tests); the unnamed section before the first header comes first.
     std::vector<std::string> SectionNames() const;
 
-    // Key names of the section a lookup of section would search.
+    // Key names of the section a lookup of section would search, in file
+    // order, duplicates included.
     std::vector<std::string> KeyNames(std::string_view section) const;
 
 private:
-    struct Entry {
-        std::string name;
-        std::optional<std::string> value;
-    };
+    // One section: the hash of its folded name, where its header line starts
+    // (kNoHeader for the unnamed section) and its range in keys_.
     struct Section {
-        std::string name;
-        std::vector<Entry> entries;
-        std::unordered_map<std::string, size_t> firstEntry;  // folded name -> entry
+        uint32_t hash = 0;
+        uint32_t header = 0;
+        uint32_t firstKey = 0;
+        uint32_t endKey = 0;
     };
+    static constexpr uint32_t kNoHeader = UINT32_MAX;
 
-    void ParseLine(std::string_view line);
+    struct OwnText {};
+    IniDocument(OwnText, std::string text);
+    void Parse();
     const Section* FindSection(std::string_view name) const;
+    std::string_view SectionNameAt(uint32_t header) const;
 
+    std::string text_;
+    Section unnamed_{0, kNoHeader, 0, 0};
+    // Named sections, the first of each name only, sorted by hash and name.
     std::vector<Section> sections_;
-    std::unordered_map<std::string, size_t> firstSection_;  // folded name -> section
+    // Key lines, each the hash of the folded name (high half) and the offset
+    // of the line's first character (low half); each section's range holds
+    // the first key of each name only, sorted by hash and name.
+    std::vector<uint64_t> keys_;
 };

@@ -63,7 +63,7 @@ struct SkinEffect {
     int32_t iPlay = 0;
     int32_t iLoop = 0;
     int32_t iStopWhenUp = 0;
-    std::string WavPath;  // 8-bit text in the system code page
+    std::string WavPath;  // UTF-8, like every path
     int32_t iFrameNum = 0;
     std::vector<FrameStep> Frames;
     int32_t iAdjustX = 0;

@@ -3,26 +3,9 @@
 #include <memory>
 
 #include "skins/SkinImages_win.h"
+#include "win32/WideText_win.h"
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (IsOpen())
-            CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // UTF-16 units of a file body in the given byte order.
 std::wstring WideFromUtf16(std::string_view body, bool bigEndian)
@@ -54,8 +37,8 @@ std::wstring WideFromUtf8(std::string_view body)
 
 void ShowSkinError(SkinErrorKind kind, const std::string& detail)
 {
-    const std::string text = SkinErrorText(kind, detail);
-    MessageBoxA(GetDesktopWindow(), text.c_str(), "Kablam", MB_ICONERROR | MB_OK);
+    const std::wstring text = win32::WideFromUtf8(SkinErrorText(kind, detail));
+    MessageBoxW(GetDesktopWindow(), text.c_str(), L"Kablam", MB_ICONERROR | MB_OK);
 }
 
 std::string NarrowToSystemCodePage(IniEncoding encoding, std::string_view body)
@@ -94,16 +77,16 @@ WindowsSkinHost::WindowsSkinHost(HWND mainWindow, DWORD majorVersion)
 
 bool WindowsSkinHost::FileExists(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(win32::WideFromUtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool WindowsSkinHost::ReadFileBytes(const std::string& path, std::string& bytes)
 {
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen())
+    const win32::UniqueKernelHandle file(CreateFileW(
+        win32::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || size.QuadPart > kMaxConfigBytes) {
@@ -129,6 +112,11 @@ bool WindowsSkinHost::ReadFileBytes(const std::string& path, std::string& bytes)
 std::string WindowsSkinHost::NarrowUnicodeText(IniEncoding encoding, std::string_view body)
 {
     return NarrowToSystemCodePage(encoding, body);
+}
+
+std::string WindowsSkinHost::FileNameFromText(std::string_view text)
+{
+    return win32::Utf8FromSystemText(text);
 }
 
 std::unique_ptr<SkinImage> WindowsSkinHost::LoadKeyedImage(const std::string& path)

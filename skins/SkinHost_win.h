@@ -1,5 +1,6 @@
-// The Windows side of skin loading: files through the 8-bit file functions,
-// images through GDI and GDI+, and the skin error box.
+// The Windows side of skin loading: files through the wide-character file
+// functions (paths arrive as UTF-8), images through GDI and GDI+, and the
+// skin error box.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +11,8 @@
 #include "skins/SkinLoader.h"
 
 // Shows the skin error box: owned by the desktop window, caption "Kablam",
-// error icon, OK button, text = the kind's prefix and the detail. Returns
-// when the user has closed it.
+// error icon, OK button, text = the kind's prefix and the detail (UTF-8, as
+// its paths are). Returns when the user has closed it.
 void ShowSkinError(SkinErrorKind kind, const std::string& detail);
 
 // The 8-bit text of UTF-8 or UTF-16 file text in the system code page.
@@ -30,6 +31,7 @@ public:
     bool FileExists(const std::string& path) override;
     bool ReadFileBytes(const std::string& path, std::string& bytes) override;
     std::string NarrowUnicodeText(IniEncoding encoding, std::string_view body) override;
+    std::string FileNameFromText(std::string_view text) override;
     std::unique_ptr<SkinImage> LoadKeyedImage(const std::string& path) override;
     std::unique_ptr<AeroImage> LoadAeroImage(const std::string& path) override;
     std::unique_ptr<AeroSurface> MakeAeroSurface(const AeroImage& firstImage) override;

@@ -3,52 +3,23 @@
 #include <cstdlib>
 #include <limits>
 
+#include "win32/WideText_win.h"
+
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 namespace {
 
-// Paths are 8-bit text in the system code page; GDI+ opens wide names.
-std::wstring WideFromSystemCodePage(const std::string& text)
-{
-    if (text.empty())
-        return std::wstring();
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
-struct ImageDisposer {
-    void operator()(GpImage* image) const { GdipDisposeImage(image); }
-};
-using OwnedGdiplusImage = std::unique_ptr<GpImage, ImageDisposer>;
-
-struct GraphicsDeleter {
-    void operator()(GpGraphics* graphics) const { GdipDeleteGraphics(graphics); }
-};
-using OwnedGraphics = std::unique_ptr<GpGraphics, GraphicsDeleter>;
-
-bool IsSelected(HGDIOBJ previous)
-{
-    return previous != nullptr && previous != HGDI_ERROR;
-}
-
 // The colour of a bitmap's top-left pixel, or CLR_INVALID.
 COLORREF ReadTopLeftPixel(HBITMAP bitmap)
 {
-    const MemoryDC dc(nullptr);
-    if (dc.Handle() == nullptr)
+    const win32::UniqueMemoryDC dc = win32::CreateMemoryDC();
+    if (!dc)
         return CLR_INVALID;
-    const HGDIOBJ previous = SelectObject(dc.Handle(), bitmap);
-    if (!IsSelected(previous))
+    const win32::ScopedSelect selection(dc.Get(), bitmap);
+    if (!selection)
         return CLR_INVALID;
-    const COLORREF colour = GetPixel(dc.Handle(), 0, 0);
-    SelectObject(dc.Handle(), previous);
-    return colour;
+    return GetPixel(dc.Get(), 0, 0);
 }
 
 }  // namespace
@@ -63,15 +34,11 @@ GdiSkinImage::GdiSkinImage(HBITMAP bitmap, int32_t width, int32_t height, COLORR
 {
 }
 
-GdiSkinImage::~GdiSkinImage()
-{
-    DeleteObject(bitmap_);
-}
-
 std::unique_ptr<GdiSkinImage> GdiSkinImage::LoadFromFile(const std::string& path)
 {
-    const auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                                        LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    const auto bitmap =
+        static_cast<HBITMAP>(LoadImageW(nullptr, win32::WideFromUtf8(path).c_str(), IMAGE_BITMAP, 0,
+                                        0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (bitmap == nullptr)
         return nullptr;
     std::unique_ptr<GdiSkinImage> image(new GdiSkinImage(bitmap, 0, 0, CLR_INVALID));
@@ -98,27 +65,22 @@ GdiplusAeroImage::GdiplusAeroImage(GpBitmap* bitmap, int32_t width, int32_t heig
 {
 }
 
-GdiplusAeroImage::~GdiplusAeroImage()
-{
-    GdipDisposeImage(bitmap_);
-}
-
 std::unique_ptr<GdiplusAeroImage> GdiplusAeroImage::LoadFromFile(const std::string& path)
 {
     // 1. The file, without its embedded colour management.
     GpBitmap* fileBitmap = nullptr;
-    if (GdipCreateBitmapFromFile(WideFromSystemCodePage(path).c_str(), &fileBitmap) != Ok ||
+    if (GdipCreateBitmapFromFile(win32::WideFromUtf8(path).c_str(), &fileBitmap) != Ok ||
         fileBitmap == nullptr) {
         return nullptr;
     }
-    const OwnedGdiplusImage file(fileBitmap);
+    const win32::UniqueGdiplusBitmap file(fileBitmap);
 
     // 2. Its size.
     UINT width = 0;
     UINT height = 0;
     constexpr UINT kLargest = static_cast<UINT>(std::numeric_limits<INT>::max());
-    if (GdipGetImageWidth(file.get(), &width) != Ok ||
-        GdipGetImageHeight(file.get(), &height) != Ok || width == 0 || height == 0 ||
+    if (GdipGetImageWidth(file.Get(), &width) != Ok ||
+        GdipGetImageHeight(file.Get(), &height) != Ok || width == 0 || height == 0 ||
         width > kLargest || height > kLargest) {
         return nullptr;
     }
@@ -138,9 +100,9 @@ std::unique_ptr<GdiplusAeroImage> GdiplusAeroImage::LoadFromFile(const std::stri
         graphicsObject == nullptr) {
         return nullptr;
     }
-    const OwnedGraphics graphics(graphicsObject);
-    if (GdipSetCompositingMode(graphics.get(), CompositingModeSourceCopy) != Ok ||
-        GdipDrawImageRectI(graphics.get(), file.get(), 0, 0, w, h) != Ok) {
+    const win32::UniqueGdiplusGraphics graphics(graphicsObject);
+    if (GdipSetCompositingMode(graphics.Get(), CompositingModeSourceCopy) != Ok ||
+        GdipDrawImageRectI(graphics.Get(), file.Get(), 0, 0, w, h) != Ok) {
         return nullptr;
     }
     return image;  // the graphics object, then the file bitmap, go here
@@ -166,36 +128,22 @@ std::unique_ptr<GdiAeroSurface> GdiAeroSurface::Create(HWND mainWindow, int32_t 
     const HDC windowDC = GetDC(mainWindow);
     if (windowDC == nullptr)
         return nullptr;
-    surface->hAeroDC_ = CreateCompatibleDC(windowDC);
-    surface->hAeroDib_ = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    surface->hAeroDC_ = win32::CreateMemoryDC(windowDC);
+    surface->hAeroDib_.Reset(
+        CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, nullptr, nullptr, 0));
     ReleaseDC(mainWindow, windowDC);
-    if (surface->hAeroDC_ == nullptr || surface->hAeroDib_ == nullptr)
+    if (!surface->hAeroDC_ || !surface->hAeroDib_)
         return nullptr;
 
-    const HGDIOBJ previous = SelectObject(surface->hAeroDC_, surface->hAeroDib_);
-    if (!IsSelected(previous))
+    surface->dibSelection_ = win32::ScopedSelect(surface->hAeroDC(), surface->hAeroDib());
+    if (!surface->dibSelection_)
         return nullptr;
-    surface->hAeroOldBitmap_ = previous;
 
-    if (GdipCreateFromHDC(surface->hAeroDC_, &surface->AeroGraphics_) != Ok) {
-        surface->AeroGraphics_ = nullptr;
+    GpGraphics* graphics = nullptr;
+    if (GdipCreateFromHDC(surface->hAeroDC(), &graphics) != Ok)
         return nullptr;
-    }
+    surface->AeroGraphics_.Reset(graphics);
     return surface;
-}
-
-GdiAeroSurface::~GdiAeroSurface()
-{
-    // The order is important: the graphics object draws on the DC.
-    if (AeroGraphics_ != nullptr)
-        GdipDeleteGraphics(AeroGraphics_);
-    if (hAeroDC_ != nullptr) {
-        if (hAeroOldBitmap_ != nullptr)
-            SelectObject(hAeroDC_, hAeroOldBitmap_);
-        DeleteDC(hAeroDC_);
-    }
-    if (hAeroDib_ != nullptr)
-        DeleteObject(hAeroDib_);
 }
 
 // --- Access from the drawing code
@@ -215,27 +163,9 @@ const GdiAeroSurface& AsGdiSurface(const AeroSurface& surface)
     return static_cast<const GdiAeroSurface&>(surface);
 }
 
-MemoryDC::MemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith))
+ImageSelection::ImageSelection(HDC memoryDC, const SkinImage& image)
+    : dc_(memoryDC),
+      selection_(memoryDC != nullptr ? win32::ScopedSelect(memoryDC, AsGdiImage(image).Bitmap())
+                                     : win32::ScopedSelect())
 {
-}
-
-MemoryDC::~MemoryDC()
-{
-    if (dc_ != nullptr)
-        DeleteDC(dc_);
-}
-
-ImageSelection::ImageSelection(HDC memoryDC, const SkinImage& image) : dc_(memoryDC)
-{
-    if (dc_ == nullptr)
-        return;
-    const HGDIOBJ previous = SelectObject(dc_, AsGdiImage(image).Bitmap());
-    if (IsSelected(previous))
-        previous_ = previous;
-}
-
-ImageSelection::~ImageSelection()
-{
-    if (previous_ != nullptr)
-        SelectObject(dc_, previous_);
 }

@@ -7,31 +7,31 @@
 #include <memory>
 #include <string>
 
-#include "win32/Gdiplus_win.h"
+#include "win32/Handles_win.h"
 
 #include "skins/SkinEffect.h"
 
 // A colour-keyed image. It holds exactly one GDI object, its bitmap, so that
 // four records of 2048 images stay well inside a process's GDI object quota;
-// drawing selects it into a shared memory DC (ImageSourceDC).
+// drawing selects it into a shared memory DC (ImageSelection).
 class GdiSkinImage final : public SkinImage {
 public:
-    // Loads a Windows bitmap file; null when it cannot be decoded.
+    // Loads a Windows bitmap file (path in UTF-8); null when it cannot be
+    // decoded.
     static std::unique_ptr<GdiSkinImage> LoadFromFile(const std::string& path);
 
-    ~GdiSkinImage() override;
     GdiSkinImage(const GdiSkinImage&) = delete;
     GdiSkinImage& operator=(const GdiSkinImage&) = delete;
 
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
     uint32_t KeyColour() const override { return keyColour_; }  // read once, at load
-    HBITMAP Bitmap() const { return bitmap_; }
+    HBITMAP Bitmap() const { return bitmap_.Get(); }
 
 private:
     GdiSkinImage(HBITMAP bitmap, int32_t width, int32_t height, COLORREF keyColour);
 
-    HBITMAP bitmap_;
+    win32::UniqueBitmap bitmap_;
     int32_t width_;
     int32_t height_;
     COLORREF keyColour_;
@@ -41,21 +41,20 @@ private:
 // holding the file's pixels. The file itself is not kept open.
 class GdiplusAeroImage final : public AeroImage {
 public:
-    // Decodes any format GDI+ reads; null when it cannot.
+    // Decodes any format GDI+ reads (path in UTF-8); null when it cannot.
     static std::unique_ptr<GdiplusAeroImage> LoadFromFile(const std::string& path);
 
-    ~GdiplusAeroImage() override;
     GdiplusAeroImage(const GdiplusAeroImage&) = delete;
     GdiplusAeroImage& operator=(const GdiplusAeroImage&) = delete;
 
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
-    Gdiplus::GpBitmap* Bitmap() const { return bitmap_; }
+    Gdiplus::GpBitmap* Bitmap() const { return bitmap_.Get(); }
 
 private:
     GdiplusAeroImage(Gdiplus::GpBitmap* bitmap, int32_t width, int32_t height);
 
-    Gdiplus::GpBitmap* bitmap_;
+    win32::UniqueGdiplusBitmap bitmap_;
     int32_t width_;
     int32_t height_;
 };
@@ -68,23 +67,23 @@ public:
     // Made compatible with mainWindow's DC (the screen's when null).
     static std::unique_ptr<GdiAeroSurface> Create(HWND mainWindow, int32_t width, int32_t height);
 
-    // The graphics object first (it draws on the DC), then the DC with its
-    // own bitmap put back, then the DIB section.
-    ~GdiAeroSurface() override;
     GdiAeroSurface(const GdiAeroSurface&) = delete;
     GdiAeroSurface& operator=(const GdiAeroSurface&) = delete;
 
-    HDC hAeroDC() const { return hAeroDC_; }
-    HBITMAP hAeroDib() const { return hAeroDib_; }
-    Gdiplus::GpGraphics* AeroGraphics() const { return AeroGraphics_; }
+    HDC hAeroDC() const { return hAeroDC_.Get(); }
+    HBITMAP hAeroDib() const { return hAeroDib_.Get(); }
+    Gdiplus::GpGraphics* AeroGraphics() const { return AeroGraphics_.Get(); }
 
 private:
     GdiAeroSurface() = default;
 
-    HDC hAeroDC_ = nullptr;
-    HBITMAP hAeroDib_ = nullptr;
-    HGDIOBJ hAeroOldBitmap_ = nullptr;
-    Gdiplus::GpGraphics* AeroGraphics_ = nullptr;
+    // Members end in reverse order, and the order is important: the graphics
+    // object first (it draws on the DC), then the DC gets its own bitmap back,
+    // then the DC goes, then the DIB section.
+    win32::UniqueBitmap hAeroDib_;
+    win32::UniqueMemoryDC hAeroDC_;
+    win32::ScopedSelect dibSelection_;
+    win32::UniqueGdiplusGraphics AeroGraphics_;
 };
 
 // The Windows objects behind a record's portable image interfaces (every
@@ -93,21 +92,6 @@ const GdiSkinImage& AsGdiImage(const SkinImage& image);
 const GdiplusAeroImage& AsGdiplusImage(const AeroImage& image);
 const GdiAeroSurface& AsGdiSurface(const AeroSurface& surface);
 
-// A memory DC of its own, compatible with a given DC (the screen's when
-// null); the drawing code keeps one and selects images into it in turn.
-class MemoryDC {
-public:
-    explicit MemoryDC(HDC compatibleWith);
-    ~MemoryDC();
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
-
-    HDC Handle() const { return dc_; }  // null when it could not be made
-
-private:
-    HDC dc_;
-};
-
 // A colour-keyed image selected into a memory DC for one drawing operation,
 // as a BitBlt or StretchBlt source. The DC's previous bitmap goes back at
 // the end of the scope: a bitmap can be selected into one DC at a time, and
@@ -115,14 +99,11 @@ private:
 class ImageSelection {
 public:
     ImageSelection(HDC memoryDC, const SkinImage& image);
-    ~ImageSelection();
-    ImageSelection(const ImageSelection&) = delete;
-    ImageSelection& operator=(const ImageSelection&) = delete;
 
     // The memory DC with the image in it; null when it could not be selected.
-    HDC Source() const { return previous_ != nullptr ? dc_ : nullptr; }
+    HDC Source() const { return selection_ ? dc_ : nullptr; }
 
 private:
     HDC dc_;
-    HGDIOBJ previous_ = nullptr;
+    win32::ScopedSelect selection_;
 };

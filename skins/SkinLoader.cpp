@@ -159,7 +159,7 @@ private:
     // stands; an empty name leaves the folder itself, which is no file.
     bool FindImageFile(const std::string& key, int32_t number, std::string& path)
     {
-        path = skinFolder_ + Text(imageSection_, key, "");
+        path = skinFolder_ + host_.FileNameFromText(Text(imageSection_, key, ""));
         if (host_.FileExists(path))
             return true;
         return Fail(SkinErrorKind::kFileNotFound,
@@ -182,7 +182,7 @@ private:
         const std::string detail = "[SOUND" + suffix_ + "] WavFile";
         if (name.empty())
             return Fail(SkinErrorKind::kInvalidConfig, detail);
-        const std::string path = skinFolder_ + name;
+        const std::string path = skinFolder_ + host_.FileNameFromText(name);
         if (!host_.FileExists(path))
             return Fail(SkinErrorKind::kFileNotFound, path + "\n" + detail);
         effect_.WavPath = path;

@@ -12,8 +12,10 @@
 #include "skins/SkinEffect.h"
 #include "skins/SkinErrors.h"
 
-// What the loader needs of the platform. Paths are 8-bit text in the system
-// code page, with backslashes.
+// What the loader needs of the platform. Paths are UTF-8 text with
+// backslashes; the text inside config.ini is 8-bit text in the system code
+// page, as the profile functions read it, and a file name taken from it
+// goes through FileNameFromText before it joins the skin folder.
 class SkinLoaderHost : public SkinErrorReporter {
 public:
     // True when path names a file; a folder does not count.
@@ -25,6 +27,9 @@ public:
     // The text of a Unicode config.ini (without its byte order mark) as
     // 8-bit text in the system code page.
     virtual std::string NarrowUnicodeText(IniEncoding encoding, std::string_view body) = 0;
+
+    // A file name read from config.ini (system code page) as UTF-8.
+    virtual std::string FileNameFromText(std::string_view text) = 0;
 
     // Decodes a colour-keyed image; null when the file cannot be decoded.
     virtual std::unique_ptr<SkinImage> LoadKeyedImage(const std::string& path) = 0;
@@ -40,7 +45,7 @@ public:
     virtual int32_t WindowsMajorVersion() = 0;
 };
 
-// programFolder + "skin\" + skinName + "\config.ini".
+// programFolder + "skin\" + skinName + "\config.ini" (all UTF-8).
 std::string SkinConfigPath(std::string_view programFolder, std::string_view skinName);
 
 // Fills effect with one phase of the skin skinName under programFolder (which

@@ -1,25 +1,23 @@
 #!/usr/bin/env python3
-"""Draws the program icon: a cartoon burst at 16x16 and 32x32, 256 colours.
+"""Draws the program icon: a cartoon burst at every size in SIZES, 32-bit with alpha.
 
     python3 tools/make_icon.py OUT.ico
 
-The burst is sampled 8x8 per pixel; colours are reduced to the 216-colour
-cube, and a pixel is opaque when more than half of it is covered.
+Each pixel is sampled on a grid (finer for the small sizes, where every
+pixel shows); its alpha is the share of samples inside the burst and its
+colour their average, so the edges are smooth at every size. The small
+sizes are 32-bit BMP images with an AND mask for old readers, the 256-pixel
+one a PNG.
 """
 import math
 import struct
 import sys
+import zlib
 
-LEVELS = 6  # per channel: 0, 51, ..., 255
-
-
-def palette():
-    return [(r * 51, g * 51, b * 51) for r in range(LEVELS) for g in range(LEVELS) for b in range(LEVELS)]
-
-
-def palette_index(rgb):
-    r, g, b = (min(LEVELS - 1, int(round(c / 51.0))) for c in rgb)
-    return r * LEVELS * LEVELS + g * LEVELS + b
+# Every size the shell asks for at 100 % to 200 % and in Explorer's views.
+SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+# Stored as PNG inside the .ico: the large size, as Windows Vista and later read it.
+PNG_SIZES = (256,)
 
 
 def star_radius(angle, points, outer, inner):
@@ -47,7 +45,9 @@ def shade(x, y):
     return stops[-1][1]
 
 
-def render(size, samples=8):
+def render(size):
+    """Rows of (r, g, b, a) pixels, top row first, straight (not premultiplied) alpha."""
+    samples = 8 if size <= 64 else 3
     pixels = []
     for py in range(size):
         row = []
@@ -63,41 +63,55 @@ def render(size, samples=8):
                         hits += 1
                         for i in range(3):
                             acc[i] += c[i]
-            if hits * 2 > samples * samples:
-                row.append(palette_index(tuple(a / hits for a in acc)))
+            if hits:
+                colour = tuple(int(round(a / hits)) for a in acc)
+                row.append(colour + (int(round(255 * hits / (samples * samples))),))
             else:
-                row.append(None)
+                row.append((0, 0, 0, 0))
         pixels.append(row)
     return pixels
 
 
-def icon_image(size):
-    pixels = render(size)
-    pal = palette() + [(0, 0, 0)] * (256 - LEVELS ** 3)
-    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 8, 0, 0, 0, 0, 256, 0)
-    colours = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in pal)
-    xor_stride = (size + 3) & ~3
-    and_stride = ((size + 31) // 32) * 4
+def bmp_image(size, pixels):
+    """A 32-bit icon image: BITMAPINFOHEADER (double height), BGRA rows bottom-up, AND mask."""
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     xor = bytearray()
     mask = bytearray()
-    for row in reversed(pixels):  # bottom-up
-        line = bytes(0 if p is None else p for p in row)
-        xor += line + b'\0' * (xor_stride - size)
+    and_stride = ((size + 31) // 32) * 4
+    for row in reversed(pixels):
+        for r, g, b, a in row:
+            xor += bytes((b, g, r, a))
         bits = bytearray(and_stride)
-        for x, p in enumerate(row):
-            if p is None:
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
-    return header + colours + bytes(xor) + bytes(mask)
+    return header + bytes(xor) + bytes(mask)
+
+
+def png_image(size, pixels):
+    """An 8-bit RGBA PNG."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in pixels)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+def icon_image(size):
+    pixels = render(size)
+    return png_image(size, pixels) if size in PNG_SIZES else bmp_image(size, pixels)
 
 
 def main():
     out = sys.argv[1]
-    images = [icon_image(16), icon_image(32)]
+    images = [icon_image(size) for size in SIZES]
     data = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for size, image in zip((16, 32), images):
-        data += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 8, len(image), offset)
+    for size, image in zip(SIZES, images):
+        # A width and height of 0 mean 256.
+        data += struct.pack('<BBBBHHII', size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
     data += b''.join(images)
     with open(out, 'wb') as f:

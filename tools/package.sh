@@ -1,15 +1,16 @@
 #!/bin/sh
 # Makes Kablam's release packages from a program folder.
 #
-#   tools/package.sh [--version 1.6.0] [--icon Kablam.ico] STAGE OUTDIR
+#   tools/package.sh [--version X.Y.Z] [--icon Kablam.ico] STAGE OUTDIR
 #
 # STAGE holds Kablam.exe, Pling.dll, Kablam_ENG.chm, Kablam_JPN.chm and
 # skin\ (build/stage, or the Windows build's bin folder with its skins).
 # Writes into OUTDIR:
-#   Kablam-<version>-portable.zip  the program folder, README.md and LICENSE
+#   Kablam-<version>-portable.zip  the program folder, ReadMe.txt (the users'
+#                                  read-me, resources/ReadMe.txt) and LICENSE
 #                                  under Kablam\, to unpack anywhere writable
 #   Kablam-<version>-setup.exe     a per-user installer (resources/Kablam.nsi)
-# The version defaults to the project's, from CMakeLists.txt. Needs python3
+# The version defaults to the project's, from the file VERSION. Needs python3
 # and makensis (Debian's nsis).
 set -eu
 
@@ -35,7 +36,7 @@ stage=$1
 out=$2
 
 if [ -z "$version" ]; then
-    version=$(sed -n 's/^project(Kablam VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+    version=$(head -n 1 "$source_dir/VERSION")
 fi
 case $version in
     [0-9]*.[0-9]*.[0-9]*) ;;
@@ -61,7 +62,11 @@ mkdir -p "$work/Kablam" "$work/lists"
 
 # The one program folder both packages are made from.
 cp "$stage/Kablam.exe" "$stage/Pling.dll" "$stage/Kablam_ENG.chm" "$stage/Kablam_JPN.chm" \
-    "$source_dir/README.md" "$source_dir/LICENSE" "$work/Kablam/"
+    "$source_dir/LICENSE" "$work/Kablam/"
+# The read-me with Windows line ends, so that every Notepad shows its lines.
+python3 -c 'import sys; data = open(sys.argv[1], "rb").read().replace(b"\r\n", b"\n");
+open(sys.argv[2], "wb").write(data.replace(b"\n", b"\r\n"))' \
+    "$source_dir/resources/ReadMe.txt" "$work/Kablam/ReadMe.txt"
 cp -R "$stage/skin" "$work/Kablam/skin"
 
 # The zip and the installer's file lists, written by one small program so

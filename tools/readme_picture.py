@@ -7,8 +7,7 @@ from the running program.
 BINDIR is a Windows build's bin folder (Kablam.exe, Pling.dll,
 kablam_probe.exe); OUTPUT defaults to docs/kablam-bomb.png. It stages
 Kablam with the generated Bomb skin, opens a Wine virtual desktop through
-the end-to-end harness (starting a private test environment when none is in
-the environment), presses the left button a few times and keeps the
+the end-to-end harness, in the environment of tools/testenv.sh, presses the left button a few times and keeps the
 screenshot in which most of the fireball burns, cropped
 around the click with the desktop and the taskbar's tray icon around it.
 """
@@ -60,7 +59,7 @@ def take(bindir, output):
     e2e.Config.pling = e2e.require_file(os.path.join(bindir, "Pling.dll"), "Pling.dll")
     e2e.Config.probe = e2e.require_file(os.path.join(bindir, "kablam_probe.exe"), "kablam_probe.exe")
     work = tempfile.mkdtemp(prefix="kablam-picture-")
-    e2e.TestEnvironment.acquire()
+    e2e.require_test_environment()
     stage = e2e.Stage()
     try:
         stage.add_skin(skingen.SKINS["Bomb"]())
@@ -91,7 +90,6 @@ def take(bindir, output):
             print("%s: %d burning pixels" % (output, best_score))
     finally:
         stage.close()
-        e2e.TestEnvironment.release()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "win32/Gdiplus_win.h"
+
 namespace win32 {
 
 // A handle with a deleter; moves, never copies.
@@ -40,6 +42,15 @@ private:
     Handle handle_ = Traits::Invalid();
 };
 
+// Traits of a handle whose empty value is null. Each owner's traits add the
+// call that closes the handle: a call, not a pointer to the function, so
+// that the counted test build's wrappers see it.
+template <typename Handle>
+struct NullEmpty {
+    static Handle Invalid() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+};
+
 struct KernelHandleTraits {
     static HANDLE Invalid() { return nullptr; }
     static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
@@ -55,42 +66,73 @@ struct FindHandleTraits {
 using UniqueFindHandle = UniqueHandle<HANDLE, FindHandleTraits>;
 
 template <typename GdiObject>
-struct GdiObjectTraits {
-    static GdiObject Invalid() { return nullptr; }
-    static bool IsValid(GdiObject h) { return h != nullptr; }
+struct GdiObjectTraits : NullEmpty<GdiObject> {
     static void Close(GdiObject h) { DeleteObject(h); }
 };
+using UniqueGdiObject = UniqueHandle<HGDIOBJ, GdiObjectTraits<HGDIOBJ>>;
 using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using UniqueFont = UniqueHandle<HFONT, GdiObjectTraits<HFONT>>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectTraits<HBRUSH>>;
 
-struct MemoryDCTraits {
-    static HDC Invalid() { return nullptr; }
-    static bool IsValid(HDC h) { return h != nullptr; }
+struct MemoryDCTraits : NullEmpty<HDC> {
     static void Close(HDC h) { DeleteDC(h); }
 };
 using UniqueMemoryDC = UniqueHandle<HDC, MemoryDCTraits>;
 
-struct MenuTraits {
-    static HMENU Invalid() { return nullptr; }
-    static bool IsValid(HMENU h) { return h != nullptr; }
+struct MenuTraits : NullEmpty<HMENU> {
     static void Close(HMENU h) { DestroyMenu(h); }
 };
 using UniqueMenu = UniqueHandle<HMENU, MenuTraits>;
 
-struct IconTraits {
-    static HICON Invalid() { return nullptr; }
-    static bool IsValid(HICON h) { return h != nullptr; }
+struct IconTraits : NullEmpty<HICON> {
     static void Close(HICON h) { DestroyIcon(h); }
 };
 using UniqueIcon = UniqueHandle<HICON, IconTraits>;
 
-struct LibraryTraits {
-    static HMODULE Invalid() { return nullptr; }
-    static bool IsValid(HMODULE h) { return h != nullptr; }
+struct LibraryTraits : NullEmpty<HMODULE> {
     static void Close(HMODULE h) { FreeLibrary(h); }
 };
 using UniqueLibrary = UniqueHandle<HMODULE, LibraryTraits>;
+
+struct WindowTraits : NullEmpty<HWND> {
+    static void Close(HWND h) { DestroyWindow(h); }
+};
+using UniqueWindow = UniqueHandle<HWND, WindowTraits>;
+
+struct DesktopTraits : NullEmpty<HDESK> {
+    static void Close(HDESK h) { CloseDesktop(h); }
+};
+using UniqueDesktop = UniqueHandle<HDESK, DesktopTraits>;
+
+struct HookTraits : NullEmpty<HHOOK> {
+    static void Close(HHOOK h) { UnhookWindowsHookEx(h); }
+};
+using UniqueHook = UniqueHandle<HHOOK, HookTraits>;
+
+struct MappedViewTraits : NullEmpty<void*> {
+    static void Close(void* view) { UnmapViewOfFile(view); }
+};
+using UniqueMappedView = UniqueHandle<void*, MappedViewTraits>;
+
+// GDI+ objects of the flat API.
+struct GdiplusBitmapTraits : NullEmpty<Gdiplus::GpBitmap*> {
+    static void Close(Gdiplus::GpBitmap* bitmap) { Gdiplus::DllExports::GdipDisposeImage(bitmap); }
+};
+using UniqueGdiplusBitmap = UniqueHandle<Gdiplus::GpBitmap*, GdiplusBitmapTraits>;
+
+struct GdiplusGraphicsTraits : NullEmpty<Gdiplus::GpGraphics*> {
+    static void Close(Gdiplus::GpGraphics* graphics)
+    {
+        Gdiplus::DllExports::GdipDeleteGraphics(graphics);
+    }
+};
+using UniqueGdiplusGraphics = UniqueHandle<Gdiplus::GpGraphics*, GdiplusGraphicsTraits>;
+
+// A memory DC compatible with the given DC (the screen's when null).
+inline UniqueMemoryDC CreateMemoryDC(HDC compatibleWith = nullptr)
+{
+    return UniqueMemoryDC(CreateCompatibleDC(compatibleWith));
+}
 
 // The device context of a window's client area, released on scope exit.
 class ClientDC {
@@ -110,21 +152,48 @@ private:
     HDC dc_;
 };
 
-// Selects an object into a DC for one scope and puts the previous one back.
+// Selects an object into a DC and puts the previous one back when it ends:
+// a bitmap can be in one DC at a time, and a DC must hold its own objects
+// again before it is deleted. Declared after the DC's and the object's
+// owners, it ends before either.
 class ScopedSelect {
 public:
-    ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    ~ScopedSelect()
+    ScopedSelect() = default;
+    ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object))
     {
-        if (old_ && old_ != HGDI_ERROR)
-            SelectObject(dc_, old_);
+        if (old_ == HGDI_ERROR)
+            old_ = nullptr;
     }
+    ~ScopedSelect() { Restore(); }
     ScopedSelect(const ScopedSelect&) = delete;
     ScopedSelect& operator=(const ScopedSelect&) = delete;
+    ScopedSelect(ScopedSelect&& other) noexcept
+        : dc_(other.dc_),
+          old_(std::exchange(other.old_, nullptr))
+    {
+    }
+    ScopedSelect& operator=(ScopedSelect&& other) noexcept
+    {
+        if (this != &other) {
+            Restore();
+            dc_ = other.dc_;
+            old_ = std::exchange(other.old_, nullptr);
+        }
+        return *this;
+    }
+
+    // Whether the object went in (and the previous one will come back).
+    explicit operator bool() const { return old_ != nullptr; }
 
 private:
-    HDC dc_;
-    HGDIOBJ old_;
+    void Restore()
+    {
+        if (old_ != nullptr)
+            SelectObject(dc_, std::exchange(old_, nullptr));
+    }
+
+    HDC dc_ = nullptr;
+    HGDIOBJ old_ = nullptr;
 };
 
 // A critical section; Lock() gives a guard for one read or one

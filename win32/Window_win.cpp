@@ -1,5 +1,9 @@
 #include "win32/Window_win.h"
 
+#include "win32/MessageBoundary_win.h"
+
+#include <exception>
+
 namespace win32 {
 
 bool Window::RegisterWindowClass(const char* className, UINT style, HICON icon, HICON smallIcon,
@@ -95,7 +99,15 @@ LRESULT CALLBACK Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
     if (!self)
         return DefWindowProcA(hwnd, message, wParam, lParam);
 
-    const LRESULT result = self->HandleMessage(message, wParam, lParam);
+    // The message boundary: no exception goes on into the system's code.
+    LRESULT result = 0;
+    try {
+        result = self->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        result = self->RecoverFromHandlerError(message, error.what());
+    } catch (...) {
+        result = self->RecoverFromHandlerError(message, "unknown error");
+    }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
@@ -103,6 +115,20 @@ LRESULT CALLBACK Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
         self->OnNativeWindowDestroyed();
     }
     return result;
+}
+
+LRESULT Window::RecoverFromHandlerError(UINT message, const char* what) noexcept
+{
+    const HWND hwnd = hwnd_;
+    ReportHandlerError(what);
+    try {
+        OnHandlerError(message);
+    } catch (const std::exception& error) {
+        ReportHandlerError(error.what());
+    } catch (...) {
+        ReportHandlerError("unknown error");
+    }
+    return AnswerAfterHandlerError(hwnd, message);
 }
 
 void WindowTimer::Attach(HWND hwnd)

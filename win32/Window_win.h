@@ -44,6 +44,8 @@ public:
 
 protected:
     // Handles one message; the default is the system's default handling.
+    // An exception it lets out stops at the window procedure, which reports
+    // it (win32/MessageBoundary_win.h) and calls OnHandlerError.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -51,9 +53,14 @@ protected:
     }
     // Called once the native window is gone (after WM_NCDESTROY).
     virtual void OnNativeWindowDestroyed() {}
+    // Called after HandleMessage let an exception out (it has been reported
+    // already): the window puts itself back into a known state. The
+    // message's answer is AnswerAfterHandlerError's.
+    virtual void OnHandlerError(UINT message) { (void)message; }
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT RecoverFromHandlerError(UINT message, const char* what) noexcept;
 
     HWND hwnd_ = nullptr;
 };

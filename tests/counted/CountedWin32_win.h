@@ -24,6 +24,7 @@ HICON CreateIconIndirect(PICONINFO info);
 HICON CopyIcon(HICON icon);
 BOOL DestroyIcon(HICON icon);
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 
 // GDI objects.
 HDC CreateCompatibleDC(HDC dc);
@@ -42,6 +43,7 @@ HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
+HFONT CreateFontIndirectW(const LOGFONTW* font);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
@@ -64,6 +66,7 @@ BOOL DeleteObject(HGDIOBJ object);
 #define CopyIcon(...) kablam_counted::CopyIcon(__VA_ARGS__)
 #define DestroyIcon(...) kablam_counted::DestroyIcon(__VA_ARGS__)
 #define LoadImageA(...) kablam_counted::LoadImageA(__VA_ARGS__)
+#define LoadImageW(...) kablam_counted::LoadImageW(__VA_ARGS__)
 #define CreateCompatibleDC(...) kablam_counted::CreateCompatibleDC(__VA_ARGS__)
 #define DeleteDC(...) kablam_counted::DeleteDC(__VA_ARGS__)
 #define GetDC(...) kablam_counted::GetDC(__VA_ARGS__)
@@ -78,6 +81,7 @@ BOOL DeleteObject(HGDIOBJ object);
 #define CreateBrushIndirect(...) kablam_counted::CreateBrushIndirect(__VA_ARGS__)
 #define CreatePatternBrush(...) kablam_counted::CreatePatternBrush(__VA_ARGS__)
 #define CreateFontIndirectA(...) kablam_counted::CreateFontIndirectA(__VA_ARGS__)
+#define CreateFontIndirectW(...) kablam_counted::CreateFontIndirectW(__VA_ARGS__)
 #define CreateFontA(...) kablam_counted::CreateFontA(__VA_ARGS__)
 #define CreatePen(...) kablam_counted::CreatePen(__VA_ARGS__)
 #define CreateRectRgn(...) kablam_counted::CreateRectRgn(__VA_ARGS__)

@@ -30,8 +30,18 @@ SharedCounts& Counts()
 template <typename Handle>
 Handle Created(Kind kind, Handle handle)
 {
-    if (handle)
-        InterlockedIncrement(&Counts().created[kind]);
+    if (!handle)
+        return handle;
+    SharedCounts& counts = Counts();
+    InterlockedIncrement(&counts.created[kind]);
+    if (IsGdiKind(kind)) {
+        const LONG live = InterlockedIncrement(&counts.gdiLive);
+        // A reader may reset the peak meanwhile: raise it, never lower it.
+        for (LONG peak = counts.gdiPeak; live > peak; peak = counts.gdiPeak) {
+            if (InterlockedCompareExchange(&counts.gdiPeak, live, peak) == peak)
+                break;
+        }
+    }
     return handle;
 }
 
@@ -39,8 +49,11 @@ Handle Created(Kind kind, Handle handle)
 template <typename Result>
 Result Deleted(Kind kind, Result result)
 {
-    if (result)
+    if (result) {
         InterlockedIncrement(&Counts().deleted[kind]);
+        if (IsGdiKind(kind))
+            InterlockedDecrement(&Counts().gdiLive);
+    }
     return result;
 }
 
@@ -125,6 +138,16 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
     return image;
 }
 
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
+{
+    const HANDLE image = ::LoadImageW(instance, name, type, cx, cy, flags);
+    if (type == IMAGE_BITMAP)
+        return Created(kBitmap, image);
+    if (!(flags & LR_SHARED))
+        return Created(kIcon, image);
+    return image;
+}
+
 HDC CreateCompatibleDC(HDC dc)
 {
     return Created(kMemoryDC, ::CreateCompatibleDC(dc));
@@ -195,6 +218,11 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
 HFONT CreateFontIndirectA(const LOGFONTA* font)
 {
     return Created(kFont, ::CreateFontIndirectA(font));
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* font)
+{
+    return Created(kFont, ::CreateFontIndirectW(font));
 }
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,

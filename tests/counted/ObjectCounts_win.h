@@ -10,7 +10,7 @@ namespace object_counts {
 // The name of the shared block; one counted program runs per session, as
 // the program's own mutex sees to.
 constexpr const char* kSharedName = "Local\\KablamObjectCounts";
-constexpr LONG kLayoutVersion = 1;
+constexpr LONG kLayoutVersion = 2;
 
 // What is counted. USER objects first, then GDI objects; WindowDC counts the
 // device contexts of windows held between GetDC and ReleaseDC.
@@ -39,6 +39,15 @@ struct SharedCounts {
     DWORD processId;
     LONG created[kKindCount];
     LONG deleted[kKindCount];
+    // GDI objects (kinds kBitmap and after) held now, and the most held at
+    // once since the start or since a reader last reset it to gdiLive.
+    LONG gdiLive;
+    LONG gdiPeak;
 };
+
+constexpr bool IsGdiKind(int kind)
+{
+    return kind >= kBitmap;
+}
 
 }  // namespace object_counts

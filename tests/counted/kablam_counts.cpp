@@ -3,10 +3,12 @@
 // Kablam_counted shares), its top-level windows, its memory, and what the
 // system's own GDI and USER counters answer for it.
 //
-//   kablam_counts [--desktop NAME]
+//   kablam_counts [--desktop NAME] [--reset-peak]
 //
 // The windows are counted on the named desktop (a Wine virtual desktop),
-// else on the default one. Exit code 0, or 1 when no counted Kablam runs.
+// else on the default one. --reset-peak starts a new peak of GDI objects
+// from what is held now, after printing. Exit code 0, or 1 when no counted
+// Kablam runs.
 #include "tests/counted/ObjectCounts_win.h"
 
 #include <windows.h>
@@ -43,20 +45,27 @@ BOOL CALLBACK CountWindow(HWND window, LPARAM param)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--desktop") == 0) {
-        const HDESK desktop = OpenDesktopA(argv[2], 0, FALSE, GENERIC_ALL);
-        if (!desktop || !SetThreadDesktop(desktop)) {
-            std::printf("{\"error\": \"no desktop %s\"}\n", argv[2]);
-            return 1;
+    bool resetPeak = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--reset-peak") == 0) {
+            resetPeak = true;
+        } else if (std::strcmp(argv[i], "--desktop") == 0 && i + 1 < argc) {
+            const char* name = argv[++i];
+            const HDESK desktop = OpenDesktopA(name, 0, FALSE, GENERIC_ALL);
+            if (!desktop || !SetThreadDesktop(desktop)) {
+                std::printf("{\"error\": \"no desktop %s\"}\n", name);
+                return 1;
+            }
         }
     }
-    const HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, kSharedName);
+    const HANDLE mapping =
+        OpenFileMappingA(resetPeak ? FILE_MAP_WRITE : FILE_MAP_READ, FALSE, kSharedName);
     if (!mapping) {
         std::printf("{\"error\": \"no counted Kablam is running\"}\n");
         return 1;
     }
-    const auto* shared = static_cast<const SharedCounts*>(
-        MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(SharedCounts)));
+    const auto* shared = static_cast<const SharedCounts*>(MapViewOfFile(
+        mapping, resetPeak ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, sizeof(SharedCounts)));
     if (!shared || shared->layoutVersion != kLayoutVersion) {
         std::printf("{\"error\": \"unknown layout\"}\n");
         return 1;
@@ -74,6 +83,8 @@ int main(int argc, char** argv)
 
     WindowCount windows{counts.processId, 0, 0};
     EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&windows));
+    std::printf(", \"gdi_live\": %ld, \"gdi_peak\": %ld", static_cast<long>(counts.gdiLive),
+                static_cast<long>(counts.gdiPeak));
     std::printf(", \"top_level_windows\": %d, \"visible_windows\": %d", windows.all,
                 windows.visible);
 
@@ -98,5 +109,9 @@ int main(int argc, char** argv)
         CloseHandle(process);
     }
     std::printf("}\n");
+    if (resetPeak) {
+        auto* writable = const_cast<SharedCounts*>(shared);
+        InterlockedExchange(&writable->gdiPeak, writable->gdiLive);
+    }
     return 0;
 }

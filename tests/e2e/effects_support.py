@@ -200,13 +200,15 @@ def counted_program():
                             "Kablam_counted.exe")
 
 
-def object_counts(desktop):
-    """What the running counted program holds (see tests/counted)."""
+def object_counts(desktop, reset_peak=False):
+    """What the running counted program holds (see tests/counted); with
+    reset_peak, the GDI peak starts again from what is held now."""
     reader = e2e.require_file(os.path.join(os.path.dirname(e2e.Config.kablam), "kablam_counts.exe"),
                               "kablam_counts.exe")
     # Through a file, not a pipe: a Wine program's helpers may keep a pipe open.
     with tempfile.TemporaryFile() as out:
-        code = subprocess.run(["wine", reader, "--desktop", desktop.name], stdout=out, stderr=subprocess.DEVNULL,
+        args = ["--reset-peak"] if reset_peak else []
+        code = subprocess.run(["wine", reader, "--desktop", desktop.name] + args, stdout=out, stderr=subprocess.DEVNULL,
                               stdin=subprocess.DEVNULL, timeout=60).returncode
         out.seek(0)
         lines = out.read().decode("utf-8", "replace").strip().splitlines()

@@ -10,9 +10,9 @@ monitor. Everything a test starts is ended again, also when it fails.
 
 Each test module ends with `kablam_e2e.main()`; CTest passes the paths of the
 built programs (--kablam, --pling, --probe, --fixture), or the environment
-does (KABLAM_EXE, PLING_DLL, KABLAM_PROBE, KABLAM_FIXTURE). Without a test
-environment in the environment (DISPLAY, WINEPREFIX, PULSE_SERVER from
-tools/testenv.sh), the module starts its own and stops it at the end.
+does (KABLAM_EXE, PLING_DLL, KABLAM_PROBE, KABLAM_FIXTURE). The tests run in
+the environment that tools/testenv.sh started (its variables must be in the
+environment: `. DIR/env`); without one they stop with its message.
 """
 
 import argparse
@@ -98,69 +98,15 @@ def windows_path(path):
 # --- Test environment -------------------------------------------------------
 
 
-class TestEnvironment:
-    """The X server, audio server and Wine prefix the tests run in: the ones
-    in the environment, or a private set started by tools/testenv.sh.
-
-    It also keeps a hidden window in Wine's default desktop for as long as
-    the tests run: without one, Wine stops that desktop's explorer, and each
-    virtual desktop then takes some ten seconds to open and to close.
-    """
-
-    _started_dir = None
-    _anchor = None
-    _anchor_name = None
-    _users = 0
-
-    @classmethod
-    def acquire(cls):
-        cls._users += 1
-        if cls._users > 1:
-            return
-        if not all(os.environ.get(name) for name in ("DISPLAY", "WINEPREFIX", "PULSE_SERVER")):
-            cls._start_own()
-        # Started from here, the probe runs in the default desktop; the name
-        # only names its release event.
-        cls._anchor_name = "Default-%d" % os.getpid()
-        cls._anchor = subprocess.Popen(Probe(cls._anchor_name).command("hold", "3600"),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                       stdin=subprocess.DEVNULL, start_new_session=True)
-
-    @classmethod
-    def _start_own(cls):
-        folder = tempfile.mkdtemp(prefix="kablam-testenv-")
-        script = os.path.join(SOURCE_DIR, "tools", "testenv.sh")
-        try:
-            subprocess.run([script, "start", folder], check=True, stdout=subprocess.DEVNULL, timeout=180)
-        except (subprocess.SubprocessError, OSError):
-            subprocess.run([script, "stop", folder], check=False)
-            shutil.rmtree(folder, ignore_errors=True)
-            raise
-        cls._started_dir = folder
-        with open(os.path.join(folder, "env")) as env:
-            for line in env:
-                line = line.strip()
-                if line.startswith("export ") and "=" in line:
-                    name, value = line[len("export "):].split("=", 1)
-                    os.environ[name] = value.strip('"')
-
-    @classmethod
-    def release(cls):
-        cls._users -= 1
-        if cls._users > 0:
-            return
-        if cls._anchor is not None:
-            Probe(cls._anchor_name).run("release", check=False)
-            try:
-                cls._anchor.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                os.killpg(cls._anchor.pid, signal.SIGKILL)
-                cls._anchor.wait()
-            cls._anchor = None
-        if cls._started_dir:
-            folder, cls._started_dir = cls._started_dir, None
-            subprocess.run([os.path.join(SOURCE_DIR, "tools", "testenv.sh"), "stop", folder], check=False)
-            shutil.rmtree(folder, ignore_errors=True)
+def require_test_environment():
+    """The X server, audio server and Wine prefix the tests run in, with
+    Wine's default desktop held open, are the ones tools/testenv.sh started
+    and owns: this only checks that they are there, and fails with its
+    message when they are not."""
+    checked = subprocess.run([os.path.join(SOURCE_DIR, "tools", "testenv.sh"), "check"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if checked.returncode != 0:
+        raise RuntimeError(checked.stderr.strip())
 
 
 _shared_desktop = None
@@ -177,7 +123,7 @@ def shared_desktop():
 
 
 def setUpModule():  # noqa: N802 - unittest's name
-    TestEnvironment.acquire()
+    require_test_environment()
 
 
 def tearDownModule():  # noqa: N802 - unittest's name
@@ -187,7 +133,6 @@ def tearDownModule():  # noqa: N802 - unittest's name
             _shared_desktop.close()
     finally:
         _shared_desktop = None
-        TestEnvironment.release()
 
 
 # --- Probe records ----------------------------------------------------------

@@ -2,7 +2,8 @@
 current user into %LOCALAPPDATA%\\Programs\\Kablam with a Start menu shortcut
 and an entry in the user's list of programs; the installed Kablam starts and
 runs in the tray; `Uninstall.exe /S` then removes exactly what was installed
-and keeps the user's settings file and the skins the user added.
+and keeps the user's settings file and the skins the user added. Both
+packages carry the users' plain-text ReadMe.txt, not the build instructions.
 
 The installer is looked for in KABLAM_SETUP, else in bin/../packages beside
 the program under test (resources/packaging.cmake puts it there).
@@ -117,6 +118,7 @@ class Installer(e2e.DesktopTestCase):
 
         # The packaged files and the uninstaller, nothing else.
         self.assertEqual(tree(self.install_dir), sorted(self.packaged + ["Uninstall.exe"]))
+        self.assertIn("ReadMe.txt", tree(self.install_dir))
         self.assertTrue(os.path.isfile(self.shortcut), self.shortcut)
         entry = registry_values(UNINSTALL_KEY)
         self.assertIsNotNone(entry, "no entry in the user's list of programs")
@@ -156,6 +158,23 @@ class Installer(e2e.DesktopTestCase):
         self.assertFalse(os.path.exists(os.path.join(self.install_dir, "skin", "Bomb")))
         self.assertFalse(os.path.exists(self.shortcut))
         self.assertIsNone(registry_values(UNINSTALL_KEY))
+
+    def test_packages_carry_a_plain_text_read_me_for_users(self):
+        self.assertIn("ReadMe.txt", self.packaged)
+        self.assertNotIn("README.md", self.packaged, "the build instructions stay in the repository")
+        portable = self.setup.replace("-setup.exe", "-portable.zip")
+        with zipfile.ZipFile(portable) as archive:
+            data = archive.read("Kablam/ReadMe.txt")
+        # Plain text that every Notepad shows: ASCII, CRLF line ends only.
+        text = data.decode("ascii")
+        self.assertNotIn("\n", text.replace("\r\n", ""), "a line end without CR")
+        self.assertTrue(text.startswith("Kablam"))
+        # What a user needs, and none of the building.
+        for needed in ("Skin (Left Button)", "Disable", "Hotkey", "Kablam.ini", "shell:startup",
+                       "Uninstall", "More info", "Run anyway", "Unblock", "Kablam_ENG.chm"):
+            self.assertIn(needed, text)
+        for builders in ("build.sh", "cmake", "Wine", "mingw"):
+            self.assertNotIn(builders, text)
 
 
 if __name__ == "__main__":

@@ -41,12 +41,63 @@ class GoodSkin(e2e.DesktopTestCase):
         self.assertEqual(self.desktop.visible_windows(self.first.pid), [])
 
 
+def _bomb(edit=None, remove=None, settings=None):
+    """A change to the stage: the default skin, its config.ini edited by
+    `edit` or one of its files removed, and Kablam.ini when given."""
+    def change(stage):
+        skin = e2e.skingen.make_bomb()
+        if edit:
+            edit(skin.config)
+        folder = stage.add_skin(skin)
+        if remove:
+            os.remove(os.path.join(folder, remove))
+        if settings:
+            stage.write_settings(settings)
+    return change
+
+
+def _set(section, key, value):
+    return lambda config: config[section].__setitem__(key, value)
+
+
+def _release_inherits_another_pattern_count(config):
+    # Six release images in two patterns of three; three steps use them.
+    frames = config["FRAME_UP"]
+    for step in range(3, int(frames["Num"])):
+        del frames[str(step)]
+    frames["Num"] = "3"
+    frames["Pattern"] = "2"
+    frames["InheritPattern"] = "1"
+
+
+# What is broken, the change, and the exact text of the error box; {skins}
+# stands for the stage's skin folder as Windows names it.
+BROKEN_SKINS = (
+    ("missing config.ini", _bomb(remove="config.ini"),
+     "Failed to open\n{skins}\\Bomb\\config.ini"),
+    ("image count of zero", _bomb(edit=_set("IMAGE_DOWN", "Num", "0")),
+     "Invalid config parameter\n{skins}\\Bomb\\config.ini\n[IMAGE_DOWN] Num"),
+    ("missing image file", _bomb(remove="bomb3.bmp"),
+     "File not found\n{skins}\\Bomb\\bomb3.bmp\n[IMAGE_DOWN] 3"),
+    ("step with four items", _bomb(edit=_set("FRAME_DOWN", "2", "2,255,40,0")),
+     "Invalid config parameter\n[FRAME_DOWN] 2"),
+    ("release inheriting a different pattern count", _bomb(edit=_release_inherits_another_pattern_count),
+     "Invalid config parameter\nPattern not match"),
+    # The settings name a folder that does not exist for the right button;
+    # the left button's Bomb loads first and is fine.
+    ("skin chosen in the settings is the one read", _bomb(settings={"SkinL": "Bomb", "SkinR": "Missing"}),
+     "Failed to open\n{skins}\\Missing\\config.ini"),
+)
+
+
 class BrokenSkins(e2e.DesktopTestCase):
     """Each case breaks the default skin in one way and names the text the
     error box must show exactly."""
 
-    def expect_error_box(self, text):
-        process = self.desktop.start(self.stage.exe)
+    stage_program = False  # each case stages its own
+
+    def expect_error_box(self, stage, text):
+        process = self.desktop.start(stage.exe)
         box = self.desktop.wait_for_box(process.pid, START_TIMEOUT)
         self.assertEqual(box["caption"], "Kablam")
         self.assertEqual(box["text"], text)
@@ -61,53 +112,16 @@ class BrokenSkins(e2e.DesktopTestCase):
         self.assertEqual(process.wait(10), 0)
         self.assertEqual(self.desktop.boxes(), [])
 
-    def bomb(self):
-        return e2e.skingen.make_bomb()
-
-    def config_path(self):
-        return self.stage.windows_path("skin", "Bomb", "config.ini")
-
-    def test_missing_config_ini(self):
-        folder = self.stage.add_skin(self.bomb())
-        os.remove(os.path.join(folder, "config.ini"))
-        self.expect_error_box("Failed to open\n" + self.config_path())
-
-    def test_image_count_of_zero(self):
-        skin = self.bomb()
-        skin.config["IMAGE_DOWN"]["Num"] = "0"
-        self.stage.add_skin(skin)
-        self.expect_error_box("Invalid config parameter\n" + self.config_path() + "\n[IMAGE_DOWN] Num")
-
-    def test_missing_image_file(self):
-        folder = self.stage.add_skin(self.bomb())
-        os.remove(os.path.join(folder, "bomb3.bmp"))
-        self.expect_error_box("File not found\n" + self.stage.windows_path("skin", "Bomb", "bomb3.bmp") +
-                              "\n[IMAGE_DOWN] 3")
-
-    def test_step_with_four_items(self):
-        skin = self.bomb()
-        skin.config["FRAME_DOWN"]["2"] = "2,255,40,0"
-        self.stage.add_skin(skin)
-        self.expect_error_box("Invalid config parameter\n[FRAME_DOWN] 2")
-
-    def test_release_inheriting_a_different_pattern_count(self):
-        skin = self.bomb()
-        # Six release images in two patterns of three; three steps use them.
-        frames = skin.config["FRAME_UP"]
-        for step in range(3, int(frames["Num"])):
-            del frames[str(step)]
-        frames["Num"] = "3"
-        frames["Pattern"] = "2"
-        frames["InheritPattern"] = "1"
-        self.stage.add_skin(skin)
-        self.expect_error_box("Invalid config parameter\nPattern not match")
-
-    def test_skin_chosen_in_the_settings_is_the_one_read(self):
-        # The settings name a folder that does not exist for the right button;
-        # the left button's Bomb loads first and is fine.
-        self.stage.add_skin(self.bomb())
-        self.stage.write_settings({"SkinL": "Bomb", "SkinR": "Missing"})
-        self.expect_error_box("Failed to open\n" + self.stage.windows_path("skin", "Missing", "config.ini"))
+    def test_each_broken_skin_is_reported_in_one_box_and_the_program_ends(self):
+        for what, change, text in BROKEN_SKINS:
+            with self.subTest(what):
+                stage = e2e.Stage()
+                try:
+                    change(stage)
+                    self.expect_error_box(stage, text.format(skins=stage.windows_path("skin")))
+                finally:
+                    self.desktop.end_programs()
+                    stage.close()
 
 
 if __name__ == "__main__":

@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reader.DataSize() == 0) {
         return 0;
     }
+    // The data never counts as more than the input holds (raised to the
+    // smallest sound at most).
+    if (reader.DataSize() > size && reader.DataSize() > pling::CWaveReader::kMinDataSize) {
+        __builtin_trap();
+    }
     const pling::WaveFormat* format = reader.Format();
     if (!format || format->Size() != pling::WaveFormat::kRecordSize + format->ExtraSize()) {
         __builtin_trap();  // a record whose size disagrees with its extra-size field

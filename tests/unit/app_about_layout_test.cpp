@@ -1,5 +1,7 @@
 #include "app/AboutLayout.h"
 
+#include "app/AboutInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -178,7 +180,7 @@ TEST(AboutLayout, TextsAndLinkTargets)
 {
     const std::string version = AboutLayout::Text(C::lblVersion);
     EXPECT_EQ(version.find_first_not_of(' '), 49u);
-    EXPECT_EQ(version.substr(49), "Version 1.6");
+    EXPECT_EQ(version.substr(49), "Version " KABLAM_VERSION_SHORT);
 
     EXPECT_EQ(AboutLayout::LinkTarget(C::hlblMail), "mailto:" + AboutLayout::Text(C::hlblMail));
     EXPECT_EQ(AboutLayout::LinkTarget(C::hlblURL), AboutLayout::Text(C::hlblURL));

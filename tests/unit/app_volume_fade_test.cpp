@@ -1,7 +1,11 @@
 #include "app/VolumeFade.h"
 
+#include "app/SettingRanges.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -47,12 +51,11 @@ TEST(VolumeFade, StepCountsOfTheMenuVolumes)
 
 TEST(VolumeFade, EveryStepHasTheFullSizeButTheLast)
 {
-    const auto down = Fade(0, -3000, false);
-    for (size_t i = 0; i < down.size(); ++i)
-        EXPECT_EQ(down[i], -50 * static_cast<int32_t>(i + 1));
-    const auto up = Fade(-10000, -3000, true);
-    for (size_t i = 0; i < up.size(); ++i)
-        EXPECT_EQ(up[i], -10000 + 200 * static_cast<int32_t>(i + 1));
+    using Volumes = std::vector<int32_t>;
+    EXPECT_EQ(Fade(0, -320, false), (Volumes{-50, -100, -150, -200, -250, -300, -320}));
+    EXPECT_EQ(Fade(-420, 0, false), (Volumes{-320, -220, -120, -20, 0}));
+    EXPECT_EQ(Fade(0, -250, true), (Volumes{-100, -200, -250}));
+    EXPECT_EQ(Fade(-1000, -150, true), (Volumes{-800, -600, -400, -200, -150}));
 }
 
 TEST(VolumeFade, VolumesOffTheStepGridStillEndExactlyAtTheTarget)
@@ -61,7 +64,7 @@ TEST(VolumeFade, VolumesOffTheStepGridStillEndExactlyAtTheTarget)
         {-3050, -10000, true, 70},  // 69 full steps, then the 50 that is left
         {-10000, -3050, true, 35},  // 34 full steps, then 150
         {-3050, 0, false, 31},     {-3050, -3000, false, 1},
-        {-500, -3000, false, 50},  {7, -10000, true, 101},  // values outside the menu's range too
+        {-500, -3000, false, 50},  {-9999, -10000, true, 1},  // values the menu never writes
     };
     for (const auto& c : cases) {
         const auto applied = Fade(c.from, c.to, c.fast);
@@ -81,10 +84,82 @@ TEST(VolumeFade, NoStepWhenAlreadyAtTheTarget)
     EXPECT_TRUE(Fade(-1200, -1200, false).empty());
 }
 
-TEST(VolumeFade, StepDelays)
+// The main window's fade: both ends brought into the range first, then
+// stepped until the volume is the target.
+std::vector<int32_t> WindowFade(int32_t from, int32_t to, bool fast)
 {
-    EXPECT_EQ(VolumeFade::StepDelayMs(true), 5u);
-    EXPECT_EQ(VolumeFade::StepDelayMs(false), 10u);
+    return Fade(SettingRanges::ClampVolume(from), SettingRanges::ClampVolume(to), fast);
+}
+
+TEST(VolumeFade, AnyVolumeAndTargetEndWithinTheBoundWithoutOverflow)
+{
+    constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    const int32_t values[] = {kLeast, kLeast + 1, -2000000000, -10001,     -10000,    -3000,
+                              -1,     0,          1,           2000000000, kMost - 1, kMost};
+    for (const int32_t from : values) {
+        for (const int32_t to : values) {
+            for (const bool fast : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << from << " -> " << to << (fast ? " fast" : " slow"));
+                // One step straight from the raw values (as an unclamped
+                // caller would) stays in the range and moves towards it.
+                const int32_t step = VolumeFade::NextVolume(from, to, fast);
+                EXPECT_GE(step, SettingRanges::kVolumeSilent);
+                EXPECT_LE(step, SettingRanges::kVolumeFull);
+
+                const std::vector<int32_t> applied = WindowFade(from, to, fast);
+                EXPECT_LE(applied.size(), static_cast<size_t>(VolumeFade::kMaxSteps));
+                if (!applied.empty()) {
+                    EXPECT_EQ(applied.back(), SettingRanges::ClampVolume(to));
+                }
+            }
+        }
+    }
+}
+
+TEST(SettingRanges, ValuesOutsideTheRangeGoToTheNearerEndAndInsideStayAsRead)
+{
+    struct Case {
+        int32_t read;
+        int32_t volume;
+        int32_t imageSize;
+    };
+    constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {kLeast, -10000, 1},
+        {-2000000000, -10000, 1},
+        {-10001, -10000, 1},
+        {-10000, -10000, 1},
+        {-3000, -3000, 1},
+        {-500, -500, 1},
+        {-1, -1, 1},
+        {0, 0, 1},
+        {1, 0, 1},
+        {16, 0, 16},
+        {20, 0, 20},
+        {200, 0, 200},
+        {999, 0, 999},
+        {1000, 0, 1000},
+        {1001, 0, 1000},
+        {100000, 0, 1000},
+        {2000000000, 0, 1000},
+        {kMost, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        EXPECT_EQ(SettingRanges::ClampVolume(c.read), c.volume);
+        EXPECT_EQ(SettingRanges::ClampImageSize(c.read), c.imageSize);
+    }
+}
+
+TEST(VolumeFade, HowLongTheMenuFadesPause)
+{
+    // The fade out before effects stop: 100 steps, half a second in all.
+    EXPECT_EQ(Fade(0, -10000, true).size() * VolumeFade::StepDelayMs(true), 500u);
+    // The volume menu from 100% to 20%: 60 steps, 0.6 s.
+    EXPECT_EQ(Fade(0, -3000, false).size() * VolumeFade::StepDelayMs(false), 600u);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -133,8 +135,8 @@ TEST(EngineTicksTest, LoopToStepZeroReappliesItsMoveEveryTick)
         ASSERT_FALSE(AdvanceStep(playing.window));
         const FrameStep* step = CurrentStep(playing.window);
         ASSERT_NE(step, nullptr);
-        left = MoveAlongAxis(left, step->MoveX, playing.window.iGainX, 40, 1024, false).position;
-        top = MoveAlongAxis(top, step->MoveY, playing.window.iGainY, 30, 768, false).position;
+        left = MoveAlongAxis(left, step->MoveX, playing.window.iGainX, 40, 0, 1024, false).position;
+        top = MoveAlongAxis(top, step->MoveY, playing.window.iGainY, 30, 0, 768, false).position;
     }
     EXPECT_EQ(left, 115);
     EXPECT_EQ(top, 94);
@@ -175,7 +177,8 @@ TEST(MoveAlongAxisTest, MovesTruncateTowardZero)
         {kMax, 10, 100, kMax}, {kMin, -10, 100, kMin}, {0, kMax, kMax, kMax},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MoveAlongAxis(c.position, c.move, c.gain, 10, 1024, false).position, c.expected)
+        EXPECT_EQ(MoveAlongAxis(c.position, c.move, c.gain, 10, 0, 1024, false).position,
+                  c.expected)
             << c.position << " + " << c.move << " x " << c.gain << "%";
     }
 }
@@ -196,17 +199,93 @@ TEST(MoveAlongAxisTest, WrapsOnlyWhenMoreThanTheMarginOffScreen)
         {-115, -6, false, -121},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MoveAlongAxis(c.position, c.move, 100, 100, 1024, c.wrap).position, c.expected)
+        EXPECT_EQ(MoveAlongAxis(c.position, c.move, 100, 100, 0, 1024, c.wrap).position, c.expected)
             << c.position << " + " << c.move << (c.wrap ? " wrapping" : "");
     }
 }
 
 TEST(MoveAlongAxisTest, CentreIsTakenBeforeTheWrap)
 {
-    const AxisMove wrapped = MoveAlongAxis(1040, 5, 100, 101, 1024, true);
+    const AxisMove wrapped = MoveAlongAxis(1040, 5, 100, 101, 0, 1024, true);
     EXPECT_EQ(wrapped.position, -101);
     EXPECT_EQ(wrapped.centre, 1045 + 50);
-    EXPECT_EQ(MoveAlongAxis(10, -3, 50, 31, 768, true).centre, 9 + 15);
+    EXPECT_EQ(MoveAlongAxis(10, -3, 50, 31, 0, 768, true).centre, 9 + 15);
+}
+
+// Monitor layouts of the virtual screen: the primary at the origin, others
+// left of or above it (negative coordinates), of mixed sizes.
+struct MonitorWrapCase {
+    const char* layout;
+    ScreenRect monitor;  // where the window started
+    int32_t position;    // its Left (or Top) before the step
+    int32_t move;
+    bool horizontal;
+    int32_t expected;
+};
+
+class MonitorWrapTest : public ::testing::TestWithParam<MonitorWrapCase> {};
+
+TEST_P(MonitorWrapTest, WrapsWithinTheMonitorItStartedOn)
+{
+    // A client 100 x 80: wraps once more than 20 pixels beyond an edge.
+    const MonitorWrapCase& c = GetParam();
+    const AxisMove move =
+        c.horizontal
+            ? MoveAlongAxis(c.position, c.move, 100, 100, c.monitor.left, c.monitor.right, true)
+            : MoveAlongAxis(c.position, c.move, 100, 80, c.monitor.top, c.monitor.bottom, true);
+    EXPECT_EQ(move.position, c.expected);
+    EXPECT_EQ(move.centre, c.position + c.move + (c.horizontal ? 50 : 40)) << "before the wrap";
+}
+
+constexpr ScreenRect kPrimary{0, 0, 1920, 1080};
+constexpr ScreenRect kLeftSmaller{-1280, 200, 0, 1224};     // 1280 x 1024, left of the primary
+constexpr ScreenRect kAboveLarger{-320, -1440, 2240, 0};    // 2560 x 1440, above it
+constexpr ScreenRect kRightTaller{1920, -500, 3000, 1420};  // 1080 x 1920 portrait, right
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MonitorWrapTest,
+    ::testing::Values(
+        // A single monitor at the origin: what a wrap always did.
+        MonitorWrapCase{"primary, off the right", kPrimary, 1935, 6, true, -100},
+        MonitorWrapCase{"primary, off the left", kPrimary, -115, -6, true, 1920},
+        MonitorWrapCase{"primary, just inside the margin", kPrimary, 1935, 5, true, 1940},
+        // Left of the primary: off its right edge is onto the primary, and
+        // it must come back at its own left edge, not the primary's.
+        MonitorWrapCase{"left, off its right", kLeftSmaller, 15, 6, true, -1380},
+        MonitorWrapCase{"left, onto the margin", kLeftSmaller, 15, 5, true, 20},
+        MonitorWrapCase{"left, off its left", kLeftSmaller, -1395, -6, true, 0},
+        MonitorWrapCase{"left, off its bottom", kLeftSmaller, 1240, 5, false, 200 - 80},
+        MonitorWrapCase{"left, off its top", kLeftSmaller, 105, -6, false, 1224},
+        MonitorWrapCase{"left, below the primary's bottom stays", kLeftSmaller, 1100, 100, false,
+                        1200},
+        // Above the primary: negative tops, a wider span than the primary.
+        MonitorWrapCase{"above, off its bottom", kAboveLarger, 15, 6, false, -1440 - 80},
+        MonitorWrapCase{"above, off its top", kAboveLarger, -1535, -6, false, 0},
+        MonitorWrapCase{"above, past the primary's right stays", kAboveLarger, 2000, 200, true,
+                        2200},
+        MonitorWrapCase{"above, off its right", kAboveLarger, 2255, 6, true, -320 - 100},
+        MonitorWrapCase{"above, off its left", kAboveLarger, -435, -6, true, 2240},
+        // Right of the primary, taller and starting above it.
+        MonitorWrapCase{"right, off its left onto the primary", kRightTaller, 1805, -6, true, 3000},
+        MonitorWrapCase{"right, off its bottom", kRightTaller, 1435, 6, false, -500 - 80},
+        MonitorWrapCase{"right, off its top", kRightTaller, -595, -6, false, 1420}),
+    [](const ::testing::TestParamInfo<MonitorWrapCase>& param) {
+        std::string name = param.param.layout;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(WrapAreaTest, TheStartMonitorElseThePrimaryScreen)
+{
+    BombWindowState window;
+    EXPECT_EQ(WrapArea(window, 1024, 768), (ScreenRect{0, 0, 1024, 768}))
+        << "a window without a monitor wraps on the primary screen";
+    window.rcWrapArea = kLeftSmaller;
+    EXPECT_EQ(WrapArea(window, 1024, 768), kLeftSmaller);
+    window.rcWrapArea = ScreenRect{-100, 0, -100, 768};
+    EXPECT_EQ(WrapArea(window, 1024, 768), (ScreenRect{0, 0, 1024, 768})) << "an empty rectangle";
 }
 
 TEST(ReportsCentreTest, OnlyPressWindowsAskedToReport)

@@ -341,13 +341,16 @@ TEST(DrawGainTest, EqualMinimumAndValue)
 
 TEST(DrawGainTest, NegativeValueDrawsTheMagnitudeThenTheDirection)
 {
+    // Seed 5 draws 1731, 32036 (even: negative), 21622, 27059 (odd:
+    // positive), ...: magnitudes 1731 % 101 + 50 = 64, 21622 % 101 + 50 = 58.
     PseudoRandom random{5};
-    for (int i = 0; i < 20; ++i) {
-        PseudoRandom twin = random;
-        const int32_t magnitude = twin.Next() % 101 + 50;
-        const bool odd = (twin.Next() & 1) != 0;
-        EXPECT_EQ(DrawGain(-150, 50, random), odd ? magnitude : -magnitude);
-    }
+    const int32_t expected[] = {-64, 58, 92, -125, -63, 85, 58, -83};
+    for (const int32_t gain : expected)
+        EXPECT_EQ(DrawGain(-150, 50, random), gain);
+    PseudoRandom twin{5};
+    for (int i = 0; i < 16; ++i)
+        twin.Next();
+    EXPECT_EQ(random.State(), twin.State()) << "two draws a gain";
 }
 
 TEST(DrawGainsTest, VerticalGain)
@@ -421,6 +424,135 @@ TEST(ScaleToScreenTest, ProductsFirstThenEachDivisionTruncates)
     }
 }
 
+TEST(ScaleToScreenTest, MonitorDensityScalesAfterTheProducts)
+{
+    struct Case {
+        int32_t value, imageScale, imageSize, sizeRate, dpi, expected;
+    };
+    const std::vector<Case> cases = {
+        {40, 100, 100, 100, 96, 40},      {40, 100, 100, 100, 120, 50},  // 125 %
+        {40, 100, 100, 100, 144, 60},     {40, 100, 100, 100, 192, 80},  // 150 %, 200 %
+        {33, 100, 100, 200, 144, 24},                                    // 495000 / 200 / 100
+        {41, 100, 100, 100, 144, 61},                                    // 61.5 truncates
+        {-3, 100, 50, 100, 144, -2},                                     // toward zero
+        {7, 150, 20, 30, 144, 10},                                       // 31500 / 30 / 100
+        {40, 100, 100, 100, 0, 40},                                      // no density: 96
+        {40, 100, 100, 100, -144, 40},                                   //
+        {kMax, 1000, 200, 10, 144, kMax}, {kMin, 1000, kMax, 10, 144, kMin},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScaleToScreen(c.value, c.imageScale, c.imageSize, c.sizeRate, c.dpi), c.expected)
+            << c.value << " x " << c.imageScale << " x " << c.imageSize << " / " << c.sizeRate
+            << " at " << c.dpi << " dpi";
+    }
+    // At 96 dots per inch every value is what it was without a density.
+    for (const int32_t value : {-1000, -41, -1, 0, 1, 7, 41, 333, 99999, kMax, kMin}) {
+        for (const int32_t rate : {1, 37, 100, 250}) {
+            EXPECT_EQ(ScaleToScreen(value, 150, 77, rate, 96), ScaleToScreen(value, 150, 77, rate))
+                << value << " / " << rate;
+        }
+    }
+}
+
+TEST(ScaleGainForDpiTest, GainsGrowWithTheDensity)
+{
+    EXPECT_EQ(ScaleGainForDpi(100, 96), 100);
+    EXPECT_EQ(ScaleGainForDpi(-37, 96), -37);
+    EXPECT_EQ(ScaleGainForDpi(100, 144), 150);
+    EXPECT_EQ(ScaleGainForDpi(-37, 144), -55);
+    EXPECT_EQ(ScaleGainForDpi(100, 0), 100);
+    EXPECT_EQ(ScaleGainForDpi(kMax, 192), kMax);
+    EXPECT_EQ(ScaleGainForDpi(kMin, 192), kMin);
+}
+
+// The cursor on monitors of a virtual screen with monitors left of and
+// above the primary (negative coordinates) and of mixed sizes: the window
+// is centred on the cursor and wraps within the cursor's monitor.
+TEST_F(LaunchTest, PlacementOnMonitorLayouts)
+{
+    InstallSide(skins, kLeftButton, MakeEffect(1, 1, {FrameStep{}}, 41, 31),
+                MakeEffect(1, 1, {FrameStep{}}, 41, 31));
+    struct Case {
+        const char* where;
+        ScreenRect monitor;
+        ScreenPoint cursor;
+    };
+    const std::vector<Case> cases = {
+        {"primary", {0, 0, 1920, 1080}, {500, 400}},
+        {"left of the primary", {-1280, 200, 0, 1224}, {-640, 700}},
+        {"left edge of the left monitor", {-1280, 200, 0, 1224}, {-1280, 200}},
+        {"above the primary", {-320, -1440, 2240, 0}, {-300, -1}},
+        {"above and left", {-2560, -1440, 0, 0}, {-2559, -1439}},
+    };
+    for (const Case& c : cases) {
+        context.cursor = c.cursor;
+        context.monitor = c.monitor;
+        const std::optional<LaunchPlan> plan = Plan(kLeftButton, kPress);
+        ASSERT_TRUE(plan.has_value());
+        EXPECT_EQ(plan->centre, c.cursor) << c.where;
+        EXPECT_EQ(plan->topLeft, (ScreenPoint{c.cursor.x - 20, c.cursor.y - 15})) << c.where;
+        EXPECT_EQ(plan->window.rcWrapArea, c.monitor) << c.where;
+        EXPECT_EQ(plan->window.iChaseX, c.cursor.x) << c.where;
+        EXPECT_EQ(plan->window.iChaseY, c.cursor.y) << c.where;
+    }
+
+    // A release at the press centre starts there, on a monitor of negative
+    // coordinates, wherever the cursor is by then.
+    Record(kLeftButton, kRelease).iInitialPos = 1;
+    context.cursor = {-900, 300};
+    context.monitor = {-1280, 200, 0, 1224};
+    const std::optional<LaunchPlan> press = Plan(kLeftButton, kPress);
+    ASSERT_TRUE(press.has_value());
+    RecordPressLaunch(state, kLeftButton, *press);
+    context.cursor = {100, 100};
+    const std::optional<LaunchPlan> release = Plan(kLeftButton, kRelease);
+    ASSERT_TRUE(release.has_value());
+    EXPECT_EQ(release->centre, (ScreenPoint{-900, 300}));
+    EXPECT_EQ(release->topLeft, (ScreenPoint{-920, 285}));
+    EXPECT_EQ(StartPoint(state, skins.View(), kLeftButton, kRelease, context.cursor),
+              (ScreenPoint{-900, 300}))
+        << "the monitor is looked up where the release starts";
+}
+
+// Per-monitor density: at 144 dots per inch the window, the skin's offset
+// and the moves are half as large again, so the effect keeps its physical
+// size; at 96 the plan is the one without a density.
+TEST_F(LaunchTest, MonitorDensityScalesSizeOffsetAndMoves)
+{
+    InstallSide(skins, kLeftButton, MakeEffect(1, 1, {FrameStep{}}, 40, 30),
+                MakeEffect(1, 1, {FrameStep{}}, 40, 30));
+    SkinEffect& press = Record(kLeftButton, kPress);
+    press.iAdjustX = 10;
+    press.iAdjustY = -4;
+    press.iXGain = 1;
+    press.iXGainVal = 60;
+    press.iXGainMin = 60;
+
+    const PseudoRandom seed = random;
+    const std::optional<LaunchPlan> plain = Plan(kLeftButton, kPress);
+    random = seed;
+    context.dpi = 96;
+    const std::optional<LaunchPlan> at96 = Plan(kLeftButton, kPress);
+    ASSERT_TRUE(plain && at96);
+    EXPECT_EQ(at96->clientWidth, plain->clientWidth);
+    EXPECT_EQ(at96->centre, plain->centre);
+    EXPECT_EQ(at96->window.iGainX, 60);
+    EXPECT_EQ(at96->window.iGainY, 100);
+
+    random = seed;
+    context.dpi = 144;
+    const std::optional<LaunchPlan> at144 = Plan(kLeftButton, kPress);
+    ASSERT_TRUE(at144.has_value());
+    EXPECT_EQ(at144->clientWidth, 60);
+    EXPECT_EQ(at144->clientHeight, 45);
+    EXPECT_EQ(at144->centre, (ScreenPoint{500 + 15, 400 - 6}));
+    EXPECT_EQ(at144->topLeft, (ScreenPoint{515 - 30, 394 - 22}));
+    EXPECT_EQ(at144->window.iGainX, 90);
+    EXPECT_EQ(at144->window.iGainY, 150);
+    EXPECT_EQ(at144->window.iSizeRate, plain->window.iSizeRate) << "the same draws";
+    EXPECT_EQ(at144->interval, plain->interval) << "density changes no time";
+}
+
 TEST_F(LaunchTest, SizeFactorScalesSizeStepTimeAndPitch)
 {
     struct Case {
@@ -472,21 +604,28 @@ TEST_F(LaunchTest, DrawsHappenInTheOrderOfTheSteps)
     press.iYGain = 1;
     press.iYGainVal = -90;
     press.iYGainMin = 10;
-    for (int i = 0; i < 10; ++i) {
-        PseudoRandom twin = random;
-        twin.Next();                                    // 4: n
-        const int32_t factor = twin.Next() % 191 + 10;  // 4: the factor
-        const int32_t pattern = (state.iLastRandomPtn[kPress] + twin.Next() % 2 + 1) % 3;  // 6
-        const int32_t gainX = twin.Next() % 201;          // 11: horizontal
-        const int32_t magnitude = twin.Next() % 81 + 10;  // 11: vertical
-        const int32_t gainY = (twin.Next() & 1) != 0 ? magnitude : -magnitude;
-
+    // Six draws a launch from seed 2024, in this order: n (unused here), the
+    // size factor (% 191 + 10), the pattern step (% 2 + 1 after the last
+    // one), the horizontal gain (% 201), the vertical magnitude (% 81 + 10)
+    // and its direction (odd: positive). Worked out from the generator's
+    // values by hand.
+    struct Step {
+        int32_t factor, offset, gainX, gainY;
+    };
+    const Step steps[] = {
+        {73, 10, 58, 89}, {185, 0, 174, -60}, {19, 20, 80, -36},
+        {131, 0, 96, 70}, {180, 10, 53, 46},  {96, 20, 56, 52},
+    };
+    PseudoRandom twin{2024};
+    for (const Step& step : steps) {
         const std::optional<LaunchPlan> plan = Plan(kLeftButton, kPress);
         ASSERT_TRUE(plan.has_value());
-        EXPECT_EQ(plan->window.iSizeRate, factor);
-        EXPECT_EQ(plan->window.iPtnOffset, pattern * 10);
-        EXPECT_EQ(plan->window.iGainX, gainX);
-        EXPECT_EQ(plan->window.iGainY, gainY);
+        EXPECT_EQ(plan->window.iSizeRate, step.factor);
+        EXPECT_EQ(plan->window.iPtnOffset, step.offset);
+        EXPECT_EQ(plan->window.iGainX, step.gainX);
+        EXPECT_EQ(plan->window.iGainY, step.gainY);
+        for (int i = 0; i < 6; ++i)
+            twin.Next();
         EXPECT_EQ(random.State(), twin.State()) << "nothing else is drawn";
     }
 }
@@ -674,6 +813,77 @@ TEST_F(LaunchTest, RecordsTheLoaderRejectsStillGiveASafePlan)
         const int32_t offset = Plan(kLeftButton, kPress)->window.iPtnOffset;
         EXPECT_LE(offset + 7 / 3, 7);
     }
+}
+
+TEST(WindowBoundTest, TheVirtualScreensLargerSideOrTheDefault)
+{
+    struct Case {
+        int32_t width;
+        int32_t height;
+        int32_t bound;
+    };
+    const Case cases[] = {
+        {1024, 768, 1024},  {768, 1024, 1024},           {3840, 1080, 3840},
+        {1920, 2160, 2160}, {0, 0, kDefaultWindowBound}, {-5, 0, kDefaultWindowBound},
+        {0, 600, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        EXPECT_EQ(EffectWindowBound(c.width, c.height), c.bound);
+    }
+}
+
+TEST(WindowBoundTest, LargerSizesShrinkKeepingTheirShape)
+{
+    struct Case {
+        WindowSize size;
+        int32_t bound;
+        WindowSize fitted;
+    };
+    const Case cases[] = {
+        {{40, 30}, 1024, {40, 30}},          {{1024, 1024}, 1024, {1024, 1024}},
+        {{1025, 10}, 1024, {1024, 9}},       {{20000, 20000}, 1024, {1024, 1024}},
+        {{40000, 30000}, 1024, {1024, 768}}, {{30000, 40000}, 1000, {750, 1000}},
+        {{kMax, 1}, 1024, {1024, 1}},  // never below a pixel
+        {{kMax, kMax}, 4096, {4096, 4096}},  {{0, 5000}, 1024, {0, 1024}},
+        {{-10, 50}, 1024, {0, 50}},          {{50, 50}, 0, {1, 1}},  // a bound below 1 counts as 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size.width << "x" << c.size.height << " within " << c.bound);
+        const WindowSize fitted = FitWithinBound(c.size, c.bound);
+        EXPECT_EQ(fitted.width, c.fitted.width);
+        EXPECT_EQ(fitted.height, c.fitted.height);
+    }
+}
+
+TEST_F(LaunchTest, SkinValuesThatMultiplyNeverMakeAWindowBeyondTheBound)
+{
+    // 40 x 30 images at ImageScale 1000, the largest image size and a size
+    // range down to 10 %: 40 * 1000 * 1000 / 10 / 100 = 40000 pixels wide.
+    InstallSide(skins, kLeftButton, MakeEffect(1, 1, {FrameStep{}}, 40, 30),
+                MakeEffect(1, 1, {FrameStep{}}, 40, 30));
+    SkinEffect& press = Record(kLeftButton, kPress);
+    press.iImageScale = 1000;
+    press.iRangeSize[0] = 10;
+    press.iRangeWidth[0] = 1;
+    context.iImageSize = 1000;
+    context.windowBound = EffectWindowBound(1024, 768);
+    const std::optional<LaunchPlan> plan = Plan(kLeftButton, kPress);
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_EQ(plan->window.iSizeRate, 10);
+    EXPECT_EQ(plan->clientWidth, 1024);
+    EXPECT_EQ(plan->clientHeight, 768);
+    // Still centred on the cursor.
+    EXPECT_EQ(plan->topLeft, (ScreenPoint{500 - 512, 400 - 384}));
+
+    // Within the bound nothing changes: ImageScale 1000 at 100 %.
+    press.iRangeSize[0] = 100;
+    context.iImageSize = 100;
+    const std::optional<LaunchPlan> within = Plan(kLeftButton, kPress);
+    ASSERT_TRUE(within.has_value());
+    EXPECT_EQ(within->clientWidth, 400);
+    EXPECT_EQ(within->clientHeight, 300);
 }
 
 TEST(IsExcludedForegroundTest, NamedGameWindowsAndGtkTopLevels)

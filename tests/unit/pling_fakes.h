@@ -35,9 +35,12 @@ inline void AppendDoubleWord(Bytes& bytes, std::uint32_t value)
     AppendWord(bytes, static_cast<std::uint16_t>(value >> 16));
 }
 
+// Byte by byte: mingw's GCC 12 mistakes an optimised insert here for an
+// overflow (-Wstringop-overflow).
 inline void AppendText(Bytes& bytes, const std::string& text)
 {
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    for (const char c : text)
+        bytes.push_back(static_cast<std::uint8_t>(c));
 }
 
 // The 16 base bytes of a "fmt " chunk.

@@ -63,6 +63,16 @@ protected:
     pling::PlingLibrary library_{platform_};
 };
 
+// The same, with the device already open, as most rules need it.
+class InitializedPlingLibraryTest : public PlingLibraryTest {
+protected:
+    void SetUp() override
+    {
+        PlingLibraryTest::SetUp();
+        ASSERT_EQ(library_.Initialize(nullptr), 1);
+    }
+};
+
 TEST_F(PlingLibraryTest, InitializeOpensThePrimaryBufferAt22kHzStereo16Bit)
 {
     int window = 0;
@@ -108,9 +118,8 @@ TEST_F(PlingLibraryTest, ARefusedCooperativeLevelSkipsThePrimaryFormat)
     EXPECT_NE(Load(), 0u);
 }
 
-TEST_F(PlingLibraryTest, ASecondInitializeReplacesTheDevice)
+TEST_F(InitializedPlingLibraryTest, ASecondInitializeReplacesTheDevice)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     FakeDevice* first = platform_.lastDevice;
     ASSERT_EQ(library_.Initialize(nullptr), 1);
     EXPECT_NE(platform_.lastDevice, first);
@@ -158,9 +167,8 @@ TEST_F(PlingLibraryTest, LoadsThatCannotHappenLeaveTheVariableAlone)
     EXPECT_EQ(library_.LoadWave(L"tone.wav", 8, nullptr), 0);
 }
 
-TEST_F(PlingLibraryTest, LoadCreatesOneBufferAndItsDuplicatesFromTheWave)
+TEST_F(InitializedPlingLibraryTest, LoadCreatesOneBufferAndItsDuplicatesFromTheWave)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load(L"tone.wav", 8);
     const FakeDevice& device = *platform_.lastDevice;
     EXPECT_EQ(device.lastFlags, 0x580E2u);
@@ -176,6 +184,33 @@ TEST_F(PlingLibraryTest, LoadCreatesOneBufferAndItsDuplicatesFromTheWave)
     Forget(sound);
     EXPECT_EQ(library_.UnloadWave(sound), 1);
     EXPECT_EQ(platform_.audio.liveBuffers, 0);
+}
+
+TEST_F(PlingLibraryTest, ABufferIsNeverLargerThanTheSamplesInTheFile)
+{
+    struct Case {
+        std::string name;
+        Bytes file;
+        std::uint32_t bytes;
+    };
+    const std::vector<Case> cases = {
+        // 46 bytes: a data chunk claiming 0x0FFFFFFE bytes holds 2.
+        {"46-byte file",
+         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", Ramp(2), 0x0FFFFFFEu).Build(), 4},
+        {"short data chunk",
+         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", Ramp(300), 5000).Build(), 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.files[L"w.wav"] = c.file;
+        pling::PlingLibrary library(platform);
+        ASSERT_EQ(library.Initialize(nullptr), 1);
+        PlingSound sound = 0;
+        ASSERT_EQ(library.LoadWave(L"w.wav", 8, &sound), 1);
+        EXPECT_EQ(platform.lastDevice->lastBytes, c.bytes);
+        EXPECT_EQ(library.UnloadWave(sound), 1);
+    }
 }
 
 TEST_F(PlingLibraryTest, AFailedLoadLeavesNoBuffersBehind)
@@ -255,9 +290,8 @@ TEST_F(PlingLibraryTest, NoVirtualizationStillLoads)
     EXPECT_NE(Load(), 0u);
 }
 
-TEST_F(PlingLibraryTest, ReloadReplacesTheSoundAndLeavesZeroWhenTheNewOneFails)
+TEST_F(InitializedPlingLibraryTest, ReloadReplacesTheSoundAndLeavesZeroWhenTheNewOneFails)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     PlingSound slot = 0;
     ASSERT_EQ(library_.ReloadWave(L"tone.wav", 8, &slot), 1);
     EXPECT_NE(slot, 0u);
@@ -278,9 +312,8 @@ TEST_F(PlingLibraryTest, ReloadReplacesTheSoundAndLeavesZeroWhenTheNewOneFails)
     library_.UnloadWave(slot);
 }
 
-TEST_F(PlingLibraryTest, AZeroHandleDoesNothingAndGivesTheFailureValue)
+TEST_F(InitializedPlingLibraryTest, AZeroHandleDoesNothingAndGivesTheFailureValue)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     const std::vector<std::pair<std::string, std::int32_t>> results = {
         {"UnloadWave", library_.UnloadWave(0)},
         {"PlayWave", library_.PlayWave(0, 0, 0)},
@@ -307,9 +340,8 @@ TEST_F(PlingLibraryTest, AZeroHandleDoesNothingAndGivesTheFailureValue)
     }
 }
 
-TEST_F(PlingLibraryTest, IndexesOfNOrMinusOneAreRefusedAndTouchNothing)
+TEST_F(InitializedPlingLibraryTest, IndexesOfNOrMinusOneAreRefusedAndTouchNothing)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load(L"tone.wav", 4);
     library_.PlayWaveIdx(sound, 2, 0, 1);
     platform_.audio.journal.Clear();
@@ -329,9 +361,8 @@ TEST_F(PlingLibraryTest, IndexesOfNOrMinusOneAreRefusedAndTouchNothing)
     EXPECT_EQ(library_.IsPlayingIdx(sound, 2), 1);
 }
 
-TEST_F(PlingLibraryTest, IdxSettersApplyToOneBufferWithoutStoring)
+TEST_F(InitializedPlingLibraryTest, IdxSettersApplyToOneBufferWithoutStoring)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load(L"tone.wav", 3);
     EXPECT_EQ(library_.SetVolIdx(sound, -700, 1), 1);
     EXPECT_EQ(library_.SetPanIdx(sound, -2000, 1), 1);
@@ -356,9 +387,8 @@ TEST_F(PlingLibraryTest, IdxSettersApplyToOneBufferWithoutStoring)
     EXPECT_EQ(library_.GetFrqIdx(sound, 1), 11025);
 }
 
-TEST_F(PlingLibraryTest, AllSettersApplyToEveryBufferAndStore)
+TEST_F(InitializedPlingLibraryTest, AllSettersApplyToEveryBufferAndStore)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load(L"tone.wav", 3);
     EXPECT_EQ(library_.SetVolAll(sound, -600), 1);
     EXPECT_EQ(library_.SetPanAll(sound, 500), 1);
@@ -377,9 +407,8 @@ TEST_F(PlingLibraryTest, AllSettersApplyToEveryBufferAndStore)
     EXPECT_TRUE(platform_.audio.journal.Contains("b0.SetFrequency 44100"));
 }
 
-TEST_F(PlingLibraryTest, SetVolLeavesPlayingBuffersAtTheirLevel)
+TEST_F(InitializedPlingLibraryTest, SetVolLeavesPlayingBuffersAtTheirLevel)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load();
     ASSERT_EQ(library_.PlayWave(sound, 0, 1), 0);
     ASSERT_EQ(library_.SetVol(sound, -1500), 1);
@@ -388,9 +417,8 @@ TEST_F(PlingLibraryTest, SetVolLeavesPlayingBuffersAtTheirLevel)
     EXPECT_EQ(platform_.Buffer(1).volume, -1500);
 }
 
-TEST_F(PlingLibraryTest, GetFrqShowsAStoredFrequencyOnlyAfterAStart)
+TEST_F(InitializedPlingLibraryTest, GetFrqShowsAStoredFrequencyOnlyAfterAStart)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load();
     ASSERT_EQ(library_.SetFrq(sound, 30000), 1);
     EXPECT_EQ(library_.GetFrq(sound), 22050);
@@ -398,9 +426,8 @@ TEST_F(PlingLibraryTest, GetFrqShowsAStoredFrequencyOnlyAfterAStart)
     EXPECT_EQ(library_.GetFrq(sound), 30000);
 }
 
-TEST_F(PlingLibraryTest, SoundsCanBeReleasedAfterCleanup)
+TEST_F(InitializedPlingLibraryTest, SoundsCanBeReleasedAfterCleanup)
 {
-    ASSERT_EQ(library_.Initialize(nullptr), 1);
     const PlingSound sound = Load();
     library_.Cleanup();
     EXPECT_FALSE(platform_.audio.deviceAlive);

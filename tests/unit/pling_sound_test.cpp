@@ -2,6 +2,7 @@
 // driven through the library as the exports drive it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -231,8 +232,9 @@ TEST_F(PlingSoundRules, RecoveryGivesUpAfterHalfASecond)
     Buffer(0).restoreResults.assign(1000, pling::kBufferLost);
 
     EXPECT_EQ(library_.PlayWaveIdx(sound_, 0, 0, 0), 0);
-    EXPECT_EQ(platform_.sleeps, pling::CSound::kMaxRestoreWaits);
-    EXPECT_EQ(pling::CSound::kMaxRestoreWaits * pling::kSettleMilliseconds, 500u);
+    // Half a second of ten-millisecond waits.
+    EXPECT_EQ(platform_.sleeps, 50);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "sleep 10"), 50);
     EXPECT_FALSE(platform_.audio.journal.Contains("b0.Play 0 0"));
     // The next start tries again.
     Buffer(0).restoreResults.clear();
@@ -274,26 +276,32 @@ struct FillCase {
     std::uint8_t silence;
 };
 
-TEST(PlingSoundFill, AShortDataChunkLoadsWithSilenceAfterWhatArrived)
+TEST(PlingSoundFill, AShortDataChunkLoadsWhatArrivedAndSilenceOnlyUpToTheSmallestSound)
 {
     for (const FillCase& c : {FillCase{"8-bit", 8, 0x80}, FillCase{"16-bit", 16, 0x00}}) {
         SCOPED_TRACE(c.name);
         FakePlatform platform;
         const Bytes samples = Ramp(300);
+        // 300 bytes of a claimed 1000: the buffer holds just those.
         platform.files[L"short.wav"] = RiffBuilder()
                                            .Chunk("fmt ", PcmFormat(1, 22050, c.bits))
                                            .Chunk("data", samples, 1000)
                                            .Build();
+        // None of a claimed 1000: the smallest sound, all silence.
+        platform.files[L"none.wav"] = RiffBuilder()
+                                          .Chunk("fmt ", PcmFormat(1, 22050, c.bits))
+                                          .Chunk("data", {}, 1000)
+                                          .Build();
         pling::PlingLibrary library(platform);
         ASSERT_EQ(library.Initialize(nullptr), 1);
         ::PlingSound sound = 0;
-        ASSERT_EQ(library.LoadWave(L"short.wav", 2, &sound), 1);
-
-        const Bytes& memory = *platform.Buffer(0).memory;
-        ASSERT_EQ(memory.size(), 1000u);
-        EXPECT_EQ(Bytes(memory.begin(), memory.begin() + 300), samples);
-        EXPECT_EQ(Bytes(memory.begin() + 300, memory.end()), Bytes(700, c.silence));
+        ASSERT_EQ(library.LoadWave(L"short.wav", 1, &sound), 1);
+        EXPECT_EQ(*platform.Buffer(0).memory, samples);
+        ::PlingSound empty = 0;
+        ASSERT_EQ(library.LoadWave(L"none.wav", 1, &empty), 1);
+        EXPECT_EQ(*platform.Buffer(1).memory, Bytes(4, c.silence));
         library.UnloadWave(sound);
+        library.UnloadWave(empty);
     }
 }
 

@@ -98,9 +98,17 @@ std::vector<OpenCase> OpenCases()
         {"RIFF size 0 is not examined",
          RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", samples).Build("RIFF", "WAVE", 0),
          true, 100, 18, 1},
-        {"data claiming more than the file holds opens",
-         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", samples, 1000).Build(), true, 1000,
+        {"data claiming more than the file holds is the bytes present",
+         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", samples, 1000).Build(), true, 100,
          18, 1},
+        {"data claiming 0x0FFFFFFE bytes with 2 present: the smallest sound",
+         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", Ramp(2), 0x0FFFFFFEu).Build(), true,
+         4, 18, 1},
+        {"data claiming 0xFFFFFFFF bytes with none present: the smallest sound",
+         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", {}, 0xFFFFFFFFu).Build(), true, 4,
+         18, 1},
+        {"data claiming 3 bytes with none present keeps its claim",
+         RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", {}, 3).Build(), true, 3, 18, 1},
 
         {"empty data", RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", {}).Build(), true, 0,
          18, 1},
@@ -205,7 +213,7 @@ TEST(PlingWaveReader, ReadsTheDataInPiecesAndRewinds)
     EXPECT_EQ(again, samples);
 }
 
-TEST(PlingWaveReader, ShortDataFailsTheReadButCountsWhatArrived)
+TEST(PlingWaveReader, AShortDataChunkReadsEveryByteItHas)
 {
     const Bytes samples = Ramp(100);
     const Bytes file =
@@ -214,10 +222,112 @@ TEST(PlingWaveReader, ShortDataFailsTheReadButCountsWhatArrived)
     ASSERT_EQ(OpenOver(reader, file), pling::kOk);
     Bytes got(1000, 0xEE);
     std::uint32_t read = 12345;
-    EXPECT_EQ(reader.Read(got.data(), 1000, &read), pling::kFail);
+    EXPECT_EQ(reader.Read(got.data(), 1000, &read), pling::kOk);
     EXPECT_EQ(read, 100u);
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 100), samples);
     EXPECT_EQ(got[100], 0xEE);
+}
+
+TEST(PlingWaveReader, DataRaisedToTheSmallestSoundFailsTheReadButCountsWhatArrived)
+{
+    const Bytes file =
+        RiffBuilder().Chunk("fmt ", PcmFormat()).Chunk("data", {7}, 0x0FFFFFFEu).Build();
+    CWaveReader reader;
+    ASSERT_EQ(OpenOver(reader, file), pling::kOk);
+    ASSERT_EQ(reader.DataSize(), CWaveReader::kMinDataSize);
+    Bytes got(8, 0xEE);
+    std::uint32_t read = 12345;
+    EXPECT_EQ(reader.Read(got.data(), 8, &read), pling::kFail);
+    // The data byte and the padding byte that follows it are all the file has.
+    EXPECT_EQ(read, 2u);
+    EXPECT_EQ(got[0], 7);
+    EXPECT_EQ(got[2], 0xEE);
+}
+
+TEST(PlingWaveReader, TheDataSizeIsTheClaimBoundedByTheBytesPresent)
+{
+    struct Case {
+        std::uint32_t claimed;
+        std::uint64_t present;
+        std::uint32_t size;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {0, 1000, 0},
+        {1, 0, 1},
+        {4, 0, 4},
+        {5, 0, 4},
+        {100, 100, 100},
+        {100, 1000, 100},
+        {1000, 100, 100},
+        {0x0FFFFFFEu, 2, 4},
+        {0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFEu},
+        {0xFFFFFFFFu, 0x100000000ull, 0xFFFFFFFFu},
+        {0xFFFFFFFFu, 0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.claimed << " claimed, " << c.present << " present");
+        EXPECT_EQ(CWaveReader::BoundedDataSize(c.claimed, c.present), c.size);
+    }
+}
+
+// A memory stream that counts its reads and seeks in a counter that
+// outlives it (a reader that refuses a wave frees its stream).
+class CountingStream final : public pling::ByteStream {
+public:
+    CountingStream(const Bytes& bytes, std::size_t& calls)
+        : inner_(bytes.data(), bytes.size()),
+          calls_(calls)
+    {
+    }
+
+    std::size_t Read(void* destination, std::size_t count) override
+    {
+        ++calls_;
+        return inner_.Read(destination, count);
+    }
+    bool Seek(std::uint64_t offset) override
+    {
+        ++calls_;
+        return inner_.Seek(offset);
+    }
+    std::uint64_t Size() const override { return inner_.Size(); }
+
+private:
+    pling::MemoryStream inner_;
+    std::size_t& calls_;
+};
+
+// A wave whose fmt and data chunks follow `before` empty chunks.
+Bytes AfterEmptyChunks(std::size_t before)
+{
+    RiffBuilder builder;
+    for (std::size_t i = 0; i < before; ++i)
+        builder.Chunk("junk", {});
+    return builder.Chunk("fmt ", PcmFormat()).Chunk("data", Ramp(10)).Build();
+}
+
+TEST(PlingWaveReader, TheChunkSearchStopsAfterAFixedNumberOfChunks)
+{
+    // The data chunk is the last one a search examines: found.
+    {
+        CWaveReader reader;
+        EXPECT_EQ(OpenOver(reader, AfterEmptyChunks(CWaveReader::kMaxChunks - 2)), pling::kOk);
+        EXPECT_EQ(reader.DataSize(), 10u);
+    }
+    // One chunk further: the wave is refused.
+    {
+        CWaveReader reader;
+        EXPECT_TRUE(pling::Failed(OpenOver(reader, AfterEmptyChunks(CWaveReader::kMaxChunks - 1))));
+        EXPECT_EQ(reader.DataSize(), 0u);
+    }
+    // Two million empty chunks (16 MB): refused after a bounded number of
+    // stream operations, never one per chunk.
+    const Bytes many = AfterEmptyChunks(2'000'000);
+    std::size_t calls = 0;
+    CWaveReader reader;
+    EXPECT_TRUE(pling::Failed(reader.Open(std::make_unique<CountingStream>(many, calls))));
+    EXPECT_LE(calls, 4 * static_cast<std::size_t>(CWaveReader::kMaxChunks) + 16);
 }
 
 TEST(PlingWaveReader, RefusesReadsWithoutAStreamOrDestination)

@@ -92,6 +92,22 @@ public:
         return NarrowToLatin1(encoding, body);
     }
 
+    // The fake system code page is Latin-1: each byte is its own code point.
+    std::string FileNameFromText(std::string_view text) override
+    {
+        std::string utf8;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80) {
+                utf8 += c;
+            } else {
+                utf8 += static_cast<char>(0xC0 | (byte >> 6));
+                utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+            }
+        }
+        return utf8;
+    }
+
     std::unique_ptr<SkinImage> LoadKeyedImage(const std::string& path) override
     {
         keyedLoads.push_back(path);

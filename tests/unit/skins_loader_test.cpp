@@ -540,6 +540,32 @@ TEST_F(SkinLoaderTest, LongWavPathIsKeptWhole)
     EXPECT_GT(effect.WavPath.size(), 300u);
 }
 
+TEST_F(SkinLoaderTest, NamesFromTheFileJoinAUtf8FolderAsUtf8)
+{
+    // The program folder and the skin's folder name are UTF-8 (Cyrillic and
+    // Japanese here); the file names inside config.ini are code page text
+    // (the fake's is Latin-1: 0xE9 is e acute) and join the folder converted.
+    const std::string program = "C:\\\xD0\x9A\xD0\xB8\xD1\x80\\";
+    const std::string skin = "\xE6\x97\xA5\xE6\x9C\xAC";
+    const std::string folder = program + "skin\\" + skin + "\\";
+    host.files[folder + "config.ini"] = config.Set("IMAGE_DOWN", "0", "caf\xE9.bmp")
+                                            .Set("SOUND_DOWN", "Play", "1")
+                                            .Set("SOUND_DOWN", "WavFile", "\xE9t\xE9.wav")
+                                            .Text();
+    host.files[folder + "caf\xC3\xA9.bmp"] = ImageFile(8, 8);
+    host.files[folder + "\xC3\xA9t\xC3\xA9.wav"] = "RIFF";
+    EXPECT_TRUE(LoadSkinEffect(host, program, skin, kPress, &effect));
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+    EXPECT_EQ(host.keyedLoads, (std::vector<std::string>{folder + "caf\xC3\xA9.bmp"}));
+    EXPECT_EQ(effect.WavPath, folder + "\xC3\xA9t\xC3\xA9.wav");
+
+    // A missing file is reported with the path as it was looked for.
+    host.files.erase(folder + "caf\xC3\xA9.bmp");
+    EXPECT_FALSE(LoadSkinEffect(host, program, skin, kPress, &effect));
+    EXPECT_EQ(host.reports,
+              (std::vector<Report>{{kNotFound, folder + "caf\xC3\xA9.bmp\n[IMAGE_DOWN] 0"}}));
+}
+
 TEST_F(SkinLoaderTest, SoundOffLeavesTheOtherSoundKeysUnread)
 {
     config.Set("SOUND_DOWN", "Play", "0")

@@ -180,7 +180,7 @@ TEST_F(AboutBoxTest, ControlsLieWhereTheFormPutsThem)
         {C::lblAboutMid, "Static", title, {1, 30, 1 + 404, 30 + 41}},
         {C::lblVersion,
          "Static",
-         std::string(49, ' ') + "Version 1.6",
+         std::string(49, ' ') + "Version " KABLAM_VERSION_SHORT,
          {-1, 76, -1 + 406, 76 + 27}},
         {C::imgIcon, "Static", "", {69, 34, 69 + 32, 34 + 32}},
         // The notice lines, between the version and the group box.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/SettingsFile_win.h"
+#include "app/SkinSettings.h"
+#include "test_files_win.h"
 
 namespace {
 
@@ -23,13 +25,7 @@ std::string TempFolder()
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
+    ASSERT_TRUE(test_files::WriteFileBytes(path, bytes)) << path;
 }
 
 std::string ReadBytes(const std::string& path)
@@ -92,9 +88,12 @@ struct StartupSettings {
 
 StartupSettings ReadAtStartup(const SettingsFile& settings)
 {
-    return {settings.ReadInt("Volume", -3000), settings.ReadInt("ImageSize", 100),
-            settings.ReadInt("Disable", 0),    settings.ReadInt("DisableSound", 0),
-            settings.ReadStr("SkinL", "Bomb"), settings.ReadStr("SkinR", "Bomb")};
+    return {settings.ReadInt("Volume", -3000),
+            settings.ReadInt("ImageSize", 100),
+            settings.ReadInt("Disable", 0),
+            settings.ReadInt("DisableSound", 0),
+            settings.ReadStr(SkinSettings::KeyFor(kLeftButton), SkinSettings::kDefaultSkin),
+            settings.ReadStr(SkinSettings::KeyFor(kRightButton), SkinSettings::kDefaultSkin)};
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)
@@ -223,18 +222,88 @@ TEST_F(SettingsFileTest, FirstWriteCreatesTheFile)
     EXPECT_EQ(settings.ReadStr("SkinL", "Bomb"), "Bomb");
 }
 
-TEST_F(SettingsFileTest, SkinNamesRoundTripInTheSystemCodePage)
+// Names as the program holds them (UTF-8): one the Western code pages spell,
+// and one in Cyrillic and Japanese that no 8-bit code page spells whole.
+constexpr char kUmlautName[] = "B\xC3\xB6mb";
+constexpr char kWideName[] = "\xD0\x98\xD1\x81\xD0\xBA\xD1\x80\xD1\x8B \xE7\x81\xAB\xE8\x8A\xB1";
+
+bool SystemCodePageSpells(const wchar_t* text)
 {
-    // A name with a letter outside ASCII, as the system code page spells
-    // it (the program keeps skin names as 8-bit text).
-    char name[16] = {};
     BOOL lost = FALSE;
-    WideCharToMultiByte(CP_ACP, 0, L"B\u00F6mb", -1, name, sizeof name, nullptr, &lost);
-    if (lost)
+    return GetACP() != CP_UTF8 &&
+           WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &lost) >
+               0 &&
+           !lost;
+}
+
+TEST_F(SettingsFileTest, NamesTheCodePageSpellsKeepTheFileEightBit)
+{
+    if (!SystemCodePageSpells(L"B\u00F6mb"))
         GTEST_SKIP() << "the system code page has no o with diaeresis";
-    const SettingsFile settings(NewPath());
-    ASSERT_TRUE(settings.WriteStr("SkinR", name));
-    EXPECT_EQ(settings.ReadStr("SkinR", "Bomb"), name);
+    const std::string path = PathWith("[DATA]\r\nVolume=-400\r\n");
+    const SettingsFile settings(path);
+    ASSERT_TRUE(settings.WriteStr("SkinR", kUmlautName));
+    EXPECT_EQ(settings.ReadStr("SkinR", "Bomb"), kUmlautName);
+    // Stored as every earlier version stored it: 8-bit text, no mark.
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, 6), "[DATA]");
+    EXPECT_NE(bytes.find("SkinR=B\xF6mb"), std::string::npos) << bytes;
+}
+
+TEST_F(SettingsFileTest, ANameInAnotherScriptTurnsTheFileIntoUtf16KeepingEveryKey)
+{
+    if (SystemCodePageSpells(L"\u0418\u0441\u043A\u0440\u044B \u706B\u82B1"))
+        GTEST_SKIP() << "the system code page spells Cyrillic and Japanese";
+    struct Case {
+        const char* name;
+        std::string contents;  // empty: no file
+    };
+    const Case cases[] = {
+        {"8-bit file", "[OTHER]\r\nKey=caf\xE9\r\n[DATA]\r\nVolume=-400\r\nSkinL=Bomb\r\n"},
+        {"UTF-8 file with its mark",
+         "\xEF\xBB\xBF[OTHER]\r\nKey=caf\xC3\xA9\r\n[DATA]\r\nVolume=-400\r\nSkinL=Bomb\r\n"},
+        {"no file", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.contents.empty() ? NewPath() : PathWith(c.contents);
+        const SettingsFile settings(path);
+        ASSERT_TRUE(settings.WriteStr("SkinR", kWideName)) << c.name;
+        EXPECT_EQ(settings.ReadStr("SkinR", "Bomb"), kWideName) << c.name;
+        EXPECT_EQ(ReadBytes(path).substr(0, 2), "\xFF\xFE") << c.name;
+        EXPECT_FALSE(Exists(path + ".new")) << c.name;
+        if (!c.contents.empty()) {
+            EXPECT_EQ(settings.ReadInt("Volume", -3000), -400) << c.name;
+            EXPECT_EQ(settings.ReadStr("SkinL", ""), "Bomb") << c.name;
+            // Other sections stay, and 8-bit readers still read them.
+            char other[32] = {};
+            GetPrivateProfileStringA("OTHER", "Key", "", other, sizeof other, path.c_str());
+            EXPECT_STREQ(other, SystemCodePageSpells(L"caf\u00E9") ? "caf\xE9" : "caf?") << c.name;
+        }
+        // Later writes keep it UTF-16, and the name with it.
+        ASSERT_TRUE(settings.WriteInt("Volume", -1200)) << c.name;
+        EXPECT_EQ(ReadBytes(path).substr(0, 2), "\xFF\xFE") << c.name;
+        EXPECT_EQ(settings.ReadStr("SkinR", "Bomb"), kWideName) << c.name;
+        EXPECT_EQ(settings.ReadInt("Volume", -3000), -1200) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, TheFileMayLieInAFolderNamedInAnotherScript)
+{
+    const std::wstring folder = std::wstring(folder_.begin(), folder_.end()) +
+                                L"\u041A\u0430\u0431\u043B\u0430\u043C \u7206\u767A";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring file = folder + L"\\Kablam.ini";
+    const std::string path = folder_ + "\xD0\x9A\xD0\xB0\xD0\xB1\xD0\xBB\xD0\xB0\xD0\xBC "
+                                       "\xE7\x88\x86\xE7\x99\xBA\\Kablam.ini";
+    {
+        const SettingsFile settings(path);
+        EXPECT_EQ(settings.ReadInt("Volume", -3000), -3000);
+        ASSERT_TRUE(settings.WriteInt("Volume", -400));
+        EXPECT_EQ(settings.ReadInt("Volume", -3000), -400);
+    }
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 // Whether this process may open the file for writing at all.
@@ -262,6 +331,10 @@ void ExpectWritesRefused(const std::string& path)
     EXPECT_FALSE(settings.WriteStr("SkinR", "Pop", &error));
     EXPECT_NE(error, 0u);
     EXPECT_FALSE(settings.WriteStr("SkinR", "Pop"));  // no reason wanted: still refused
+    error = 0;
+    EXPECT_FALSE(settings.WriteStr("SkinR", kWideName, &error));  // would rewrite the file
+    EXPECT_NE(error, 0u);
+    EXPECT_FALSE(Exists(path + ".new"));
 
     EXPECT_EQ(ReadBytes(path), kRefusingContents);
     EXPECT_EQ(settings.ReadInt("Volume", -3000), -400);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "win32/Handles_win.h"
+
 // An ARGB colour as GDI+ and 32 bpp DIBs hold it: 0xAARRGGBB.
 using Argb = uint32_t;
 
@@ -43,7 +45,7 @@ public:
     DibCanvas(int width, int height, Argb fill = MakeArgb(0x5A, 0x12, 0x34, 0x56))
         : width_(width),
           height_(height),
-          dc_(CreateCompatibleDC(nullptr))
+          dc_(win32::CreateMemoryDC())
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -53,22 +55,16 @@ public:
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         bits_ = static_cast<Argb*>(bits);
-        previous_ = SelectObject(dc_, bitmap_);
+        selection_ = win32::ScopedSelect(dc_.Get(), bitmap_.Get());
         Fill(fill);
-    }
-    ~DibCanvas()
-    {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
     }
     DibCanvas(const DibCanvas&) = delete;
     DibCanvas& operator=(const DibCanvas&) = delete;
 
     bool Valid() const { return bits_ != nullptr; }
-    HDC Dc() const { return dc_; }
+    HDC Dc() const { return dc_.Get(); }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -100,8 +96,9 @@ public:
 private:
     int width_;
     int height_;
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
+    // Released in reverse: the DC's own bitmap back, the DIB, then the DC.
+    win32::UniqueMemoryDC dc_;
+    win32::UniqueBitmap bitmap_;
+    win32::ScopedSelect selection_;
     Argb* bits_ = nullptr;
 };

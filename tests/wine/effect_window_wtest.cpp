@@ -7,8 +7,11 @@
 #include "effect_test_support.h"
 
 #include "skins/SkinImages_win.h"
+#include "win32/MessageBoundary_win.h"
 
 #include <iterator>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -251,6 +254,48 @@ TEST_F(BombWindowTickTest, EndsAtTheNextTickWhenHiddenOrStopped)
         EXPECT_FALSE(window.Alive());
         EXPECT_EQ(host_.activeEffects, 0);
     }
+}
+
+// Another program may close an effect window: it is uncounted exactly
+// once, so a stop that waits for the count to reach 0 still ends.
+TEST_F(BombWindowTickTest, ClosedFromOutsideIsUncountedOnce)
+{
+    MakeEffect({FrameStep{0, 255, 40, 0, 0}});
+    effect_.iEndAction = 2;
+    RunningWindow window(host_, effect_, 0, 0);
+    window.Tick();
+    ASSERT_EQ(host_.activeEffects, 1);
+    PostMessageA(window.Hwnd(), WM_CLOSE, 0, 0);
+    PostMessageA(window.Hwnd(), WM_CLOSE, 0, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_FALSE(window.Alive());
+    EXPECT_EQ(host_.activeEffects, 0);
+}
+
+// A tick that throws is stopped at the window's message boundary: the
+// effect ends and is uncounted, and the error is reported once.
+TEST_F(BombWindowTickTest, ATickThatThrowsEndsTheEffect)
+{
+    struct ThrowingHost : FakeEffectHost {
+        int IsStopping() override { throw std::runtime_error("host failed"); }
+    } host;
+    static std::vector<std::string> reported;
+    reported.clear();
+    const auto previous =
+        win32::SetHandlerErrorReporter([](const char* what) { reported.push_back(what); });
+    MakeEffect({FrameStep{0, 255, 40, 0, 0}});
+    effect_.iEndAction = 2;
+    {
+        RunningWindow window(host, effect_, 0, 0);
+        ASSERT_EQ(host.activeEffects, 1);
+        window.Tick();
+        EXPECT_FALSE(window.Alive());
+        EXPECT_EQ(host.activeEffects, 0);
+    }
+    win32::SetHandlerErrorReporter(previous);
+    EXPECT_EQ(reported, std::vector<std::string>{"host failed"});
 }
 
 TEST_F(BombWindowTickTest, HeldPressWindowRepeatsItsLastStepUntilHidden)

@@ -9,11 +9,11 @@
 
 namespace {
 
+using pling_test::AppendWord;
 using pling_test::Bytes;
 using pling_test::HiddenWindow;
 using pling_test::PcmFormat;
-using pling_test::PutChunk;
-using pling_test::Riff;
+using pling_test::RiffBuilder;
 using pling_test::TempWave;
 using pling_test::Tone;
 using pling_test::ToneWave;
@@ -70,33 +70,33 @@ TEST_F(PlingExports, GetFrqGivesTheFilesRateUntilAStoredFrequencyIsStarted)
 TEST_F(PlingExports, LoadsEveryAcceptedLayout)
 {
     const Bytes samples = Tone(22050, 0.1, 440);
-    Bytes dataFirst;
-    PutChunk(dataFirst, "data", samples);
-    PutChunk(dataFirst, "fmt ", PcmFormat(1, 22050, 16));
+    const Bytes dataFirst =
+        RiffBuilder().Chunk("data", samples).Chunk("fmt ", PcmFormat(1, 22050, 16)).Build();
 
-    Bytes pcm18;
     Bytes format18 = PcmFormat(1, 11025, 16);
-    pling_test::Put16(format18, 0);
-    PutChunk(pcm18, "fmt ", format18);
-    PutChunk(pcm18, "data", samples);
+    AppendWord(format18, 0);
+    const Bytes pcm18 = RiffBuilder().Chunk("fmt ", format18).Chunk("data", samples).Build();
 
-    Bytes extensible;
-    PutChunk(extensible, "fmt ", pling_test::ExtensiblePcmFormat(2, 32000, 16));
-    PutChunk(extensible, "data", samples);
+    const Bytes extensible = RiffBuilder()
+                                 .Chunk("fmt ", pling_test::ExtensiblePcmFormat(2, 32000, 16))
+                                 .Chunk("data", samples)
+                                 .Build();
 
-    Bytes truncated;  // claims twice what it holds: silence after
-    PutChunk(truncated, "fmt ", PcmFormat(1, 16000, 16));
-    PutChunk(truncated, "data", samples, static_cast<std::uint32_t>(samples.size() * 2));
+    const Bytes truncated =  // claims twice what it holds: silence after
+        RiffBuilder()
+            .Chunk("fmt ", PcmFormat(1, 16000, 16))
+            .Chunk("data", samples, static_cast<std::uint32_t>(samples.size() * 2))
+            .Build();
 
     const struct {
         const wchar_t* name;
         Bytes file;
         int rate;
     } cases[] = {
-        {L"datafirst.wav", Riff(dataFirst), 22050},
-        {L"pcm18.wav", Riff(pcm18), 11025},
-        {L"extensible.wav", Riff(extensible), 32000},
-        {L"truncated.wav", Riff(truncated), 16000},
+        {L"datafirst.wav", dataFirst, 22050},
+        {L"pcm18.wav", pcm18, 11025},
+        {L"extensible.wav", extensible, 32000},
+        {L"truncated.wav", truncated, 16000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.name);
@@ -112,13 +112,12 @@ TEST_F(PlingExports, LoadsEveryAcceptedLayout)
 
 TEST_F(PlingExports, RefusedWavesLeaveTheVariableAlone)
 {
-    Bytes notWave = Riff({});
+    Bytes notWave = RiffBuilder().Build();
     notWave[8] = 'X';
-    Bytes empty;
-    PutChunk(empty, "fmt ", PcmFormat(1, 22050, 16));
-    PutChunk(empty, "data", {});
+    const Bytes empty =
+        RiffBuilder().Chunk("fmt ", PcmFormat(1, 22050, 16)).Chunk("data", {}).Build();
     const TempWave bad(L"bad.wav", notWave);
-    const TempWave emptyData(L"empty.wav", Riff(empty));
+    const TempWave emptyData(L"empty.wav", empty);
 
     for (const wchar_t* name : {bad.Path(), emptyData.Path(), L"Z:\\no\\such\\file.wav"}) {
         PlingSound sound = kUntouched;

@@ -53,7 +53,14 @@ def record_while(command, raw_path):
             ["parec", "-d", sink + ".monitor", "--format=s16le", "--rate=%d" % RATE,
              "--channels=1", "--latency-msec=20"], stdout=raw)
         try:
-            time.sleep(1.0)  # the recorder is connected and running
+            # The player starts within a fraction of a second: it may only
+            # begin once the recorder is really recording, which can take
+            # longer than that on a loaded machine.
+            deadline = time.monotonic() + 20
+            while os.path.getsize(raw_path) < RATE * 2 // 10:
+                if recorder.poll() is not None or time.monotonic() > deadline:
+                    raise RuntimeError("parec did not start recording")
+                time.sleep(0.01)
             player = subprocess.run(command, capture_output=True, text=True, timeout=120)
             time.sleep(0.5)
         finally:

@@ -60,8 +60,8 @@ std::string Bmp24(int width, int height, const std::function<COLORREF(int, int)>
 }
 
 // A 32-bit PNG with alpha, encoded by GDI+.
-void WritePng(const std::string& path, int width, int height,
-              const std::function<ARGB(int, int)>& pixel)
+void WritePngTo(const std::wstring& path, int width, int height,
+                const std::function<ARGB(int, int)>& pixel)
 {
     GpBitmap* bitmap = nullptr;
     ASSERT_EQ(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap),
@@ -72,9 +72,26 @@ void WritePng(const std::string& path, int width, int height,
     }
     const CLSID pngEncoder = {
         0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    const GpStatus saved = GdipSaveImageToFile(bitmap, Wide(path).c_str(), &pngEncoder, nullptr);
+    const GpStatus saved = GdipSaveImageToFile(bitmap, path.c_str(), &pngEncoder, nullptr);
     GdipDisposeImage(bitmap);
-    ASSERT_EQ(saved, Ok) << path;
+    ASSERT_EQ(saved, Ok);
+}
+
+void WritePng(const std::string& path, int width, int height,
+              const std::function<ARGB(int, int)>& pixel)
+{
+    WritePngTo(Wide(path), width, height, pixel);
+}
+
+void WriteBytesTo(const std::wstring& path, const std::string& bytes)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
 }
 
 ARGB Argb(BYTE a, BYTE r, BYTE g, BYTE b)
@@ -180,18 +197,19 @@ TEST_F(SkinImagesTest, AnImageCanBeBlittedFromOneMemoryDCAfterAnother)
     ASSERT_TRUE(Load(host, effect));
 
     const HDC screen = GetDC(nullptr);
-    const MemoryDC target(screen);
+    const win32::UniqueMemoryDC target = win32::CreateMemoryDC(screen);
     const HBITMAP canvas = CreateCompatibleBitmap(screen, 4, 4);
-    const HGDIOBJ previous = SelectObject(target.Handle(), canvas);
+    const HGDIOBJ previous = SelectObject(target.Get(), canvas);
     for (int round = 0; round < 2; ++round) {
-        const MemoryDC source(screen);  // a new DC each round: the image must be free again
-        const ImageSelection selection(source.Handle(), *effect.Images[0]);
+        const win32::UniqueMemoryDC source =
+            win32::CreateMemoryDC(screen);  // a new DC each round: the image must be free again
+        const ImageSelection selection(source.Get(), *effect.Images[0]);
         ASSERT_NE(selection.Source(), nullptr) << round;
-        ASSERT_TRUE(BitBlt(target.Handle(), 0, 0, 4, 4, selection.Source(), 0, 0, SRCCOPY));
-        EXPECT_EQ(GetPixel(target.Handle(), 0, 0), kKey);
-        EXPECT_EQ(GetPixel(target.Handle(), 3, 2), KeyedPixel(3, 2));
+        ASSERT_TRUE(BitBlt(target.Get(), 0, 0, 4, 4, selection.Source(), 0, 0, SRCCOPY));
+        EXPECT_EQ(GetPixel(target.Get(), 0, 0), kKey);
+        EXPECT_EQ(GetPixel(target.Get(), 3, 2), KeyedPixel(3, 2));
     }
-    SelectObject(target.Handle(), previous);
+    SelectObject(target.Get(), previous);
     DeleteObject(canvas);
     ReleaseDC(nullptr, screen);
 }
@@ -326,6 +344,54 @@ TEST_F(SkinImagesTest, ConfigInUtf16IsReadThroughTheCodePage)
     EXPECT_EQ(effect.Frames[0].Time, 9);
 }
 
+// A skin folder named in Cyrillic and Japanese (no 8-bit code page spells
+// it), its file names in config.ini in the system code page, as ever.
+TEST_F(SkinImagesTest, ASkinFolderNamedInAnotherScriptLoadsItsCodePageFileNames)
+{
+    BOOL lost = FALSE;
+    char spelled[8] = {};
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u00E9", -1, spelled, sizeof spelled,
+                        nullptr, &lost);
+    if (lost || GetACP() == CP_UTF8)
+        GTEST_SKIP() << "the system code page has no 8-bit e acute";
+    const std::string name = "\xD0\x98\xD1\x81\xD0\xBA\xD1\x80\xD1\x8B \xE7\x81\xAB\xE8\x8A\xB1";
+    const std::wstring folder =
+        Wide(programFolder_) + L"skin\\\u0418\u0441\u043A\u0440\u044B \u706B\u82B1\\";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring files[] = {folder + L"caf\u00E9.bmp", folder + L"caf\u00E9.png",
+                                  folder + L"config.ini"};
+    WriteBytesTo(files[0], Bmp24(4, 2, KeyedPixel));
+    WritePngTo(files[1], 6, 3, [](int, int) { return Argb(255, 0, 0, 255); });
+    WriteBytesTo(files[2],
+                 std::string("[DATA]\r\nEnable_Down=1\r\nAero=1\r\n[IMAGE_DOWN]\r\nNum=1\r\n"
+                             "0=caf") +
+                     spelled + ".bmp\r\nAero0=caf" + spelled +
+                     ".png\r\n[FRAME_DOWN]\r\nNum=1\r\n0=0,255,50,0,0\r\n");
+
+    RecordingHost host;
+    SkinEffect effect;
+    EXPECT_TRUE(LoadSkinEffect(host, programFolder_, name, kPress, &effect))
+        << (host.reports.empty() ? "" : host.reports[0].detail);
+    ASSERT_EQ(effect.Images.size(), 1u);
+    ASSERT_NE(effect.Images[0], nullptr);
+    EXPECT_EQ(effect.Images[0]->Width(), 4);
+    ASSERT_EQ(effect.AeroImages.size(), 1u);
+    ASSERT_NE(effect.AeroImages[0], nullptr);
+    EXPECT_EQ(effect.AeroImages[0]->Width(), 6);
+    ReleaseSkinEffect(effect);
+
+    // A missing image is reported with its path in UTF-8, whole.
+    DeleteFileW(files[0].c_str());
+    EXPECT_FALSE(LoadSkinEffect(host, programFolder_, name, kPress, &effect));
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports[0].detail,
+              programFolder_ + "skin\\" + name + "\\caf\xC3\xA9.bmp\n[IMAGE_DOWN] 0");
+
+    for (const std::wstring& file : files)
+        DeleteFileW(file.c_str());
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+}
+
 // A process may hold 10,000 GDI objects. With one object per image, a skin
 // of 2048 images chosen for both buttons (four records) loads, and freeing
 // the records gives every object back, round after round.
@@ -384,6 +450,29 @@ TEST(SkinErrorBox, ShowsThePrefixAndTheDetailUnderTheProgramCaption)
     ShowSkinError(SkinErrorKind::kFileNotFound, "C:\\Kablam\\skin\\Bomb\\x.bmp\n[IMAGE_DOWN] 3");
     closer.join();
     EXPECT_EQ(seenText, "File not found\nC:\\Kablam\\skin\\Bomb\\x.bmp\n[IMAGE_DOWN] 3");
+}
+
+// A path in another script (UTF-8 inside the program) shows whole in the box.
+TEST(SkinErrorBox, ShowsAPathInAnotherScriptWhole)
+{
+    std::wstring seenText;
+    std::thread closer([&] {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const HWND box = FindWindowW(L"#32770", L"Kablam");
+            if (box != nullptr) {
+                wchar_t text[512] = {};
+                GetDlgItemTextW(box, 0xFFFF, text, 512);
+                seenText = text;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            Sleep(25);
+        }
+    });
+    ShowSkinError(SkinErrorKind::kFailedToOpen,
+                  "C:\\\xD0\x9A\xD0\xB0\xD0\xB1 \xE7\x88\x86\\skin\\Bomb\\config.ini");
+    closer.join();
+    EXPECT_EQ(seenText, L"Failed to open\nC:\\\u041A\u0430\u0431 \u7206\\skin\\Bomb\\config.ini");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "skins/IniDocument.h"
 #include "skins/SkinHost_win.h"
+#include "test_files_win.h"
 
 namespace {
 
@@ -61,13 +62,7 @@ std::string Folder()
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
+    ASSERT_TRUE(test_files::WriteFileBytes(path, bytes)) << path;
 }
 
 // A double-NUL-terminated list as the system returns it.

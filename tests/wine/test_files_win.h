@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "win32/Handles_win.h"
+
 namespace test_files {
 
 inline void Put16(std::string& out, uint32_t value)
@@ -61,14 +63,13 @@ inline std::string EncodeBmp24(int width, int height,
 // Writes bytes to path, replacing the file; false when it cannot.
 inline bool WriteFileBytes(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const win32::UniqueKernelHandle file(CreateFileA(
+        path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     DWORD written = 0;
     const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+        WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     return ok && written == bytes.size();
 }
 

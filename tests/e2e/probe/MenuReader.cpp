@@ -2,35 +2,28 @@
 // process owning it (see MenuReader.h). It is loaded into the program under
 // test only while the probe's `menu` command runs.
 #include "tests/e2e/probe/MenuReader.h"
+#include "win32/Handles_win.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
+// The probe's shared result block; the view goes before the mapping.
 class Mapping {
 public:
     explicit Mapping(const std::string& name)
         : handle_(OpenFileMappingA(FILE_MAP_WRITE, FALSE, name.c_str())),
-          view_(handle_ != nullptr
-                    ? MapViewOfFile(handle_, FILE_MAP_WRITE, 0, 0, sizeof(menu_reader::Result))
-                    : nullptr)
+          view_(handle_ ? MapViewOfFile(handle_.Get(), FILE_MAP_WRITE, 0, 0,
+                                        sizeof(menu_reader::Result))
+                        : nullptr)
     {
     }
-    ~Mapping()
-    {
-        if (view_ != nullptr)
-            UnmapViewOfFile(view_);
-        if (handle_ != nullptr)
-            CloseHandle(handle_);
-    }
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    menu_reader::Result* Get() const { return static_cast<menu_reader::Result*>(view_); }
+    menu_reader::Result* Get() const { return static_cast<menu_reader::Result*>(view_.Get()); }
 
 private:
-    HANDLE handle_;
-    void* view_;
+    win32::UniqueKernelHandle handle_;
+    win32::UniqueMappedView view_;
 };
 
 // Appends menu's items (and their submenus', depth first) to result.

@@ -18,8 +18,9 @@
 //   press HWND [ID]          click button ID (default IDOK) of a dialog
 //   post HWND MSG [WP [LP]]  PostMessage
 //   start [--wait MS] EXE [ARGS...]
-//                            start a program in the desktop; with --wait,
-//                            wait for it and report its exit code
+//                            start a program in the desktop (its path and
+//                            arguments may hold any character); with
+//                            --wait, wait for it and report its exit code
 //   wait PID MS              wait for a process to end
 //   kill PID|--name EXE      end a process, or every process of that name
 //   processes                every process: id and executable name
@@ -37,6 +38,7 @@
 //                            process ends or MS milliseconds pass: a probe
 //                            run per look takes a fifth of a second, and an
 //                            effect window may live for 75 ms
+//   codepage                 the system's ANSI and OEM code pages
 //
 // Records: a kind, then tab-separated key=value fields. Values escape
 // backslash, tab, CR and LF as \\ \t \r \n, so captions survive intact.
@@ -49,6 +51,7 @@
 #include <tlhelp32.h>
 
 #include "tests/e2e/probe/MenuReader.h"
+#include "win32/Handles_win.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -68,86 +71,6 @@ constexpr int kExitUsage = 2;
 
 // Wine's and Windows' message boxes give their text static this id.
 constexpr int kMessageBoxTextId = 0xFFFF;
-
-// --- Handle owners ---------------------------------------------------------
-
-class UniqueHandle {
-public:
-    explicit UniqueHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~UniqueHandle()
-    {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-    bool Valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
-
-class UniqueDesktop {
-public:
-    explicit UniqueDesktop(HDESK desktop) : desktop_(desktop) {}
-    ~UniqueDesktop()
-    {
-        if (desktop_ != nullptr)
-            CloseDesktop(desktop_);
-    }
-    UniqueDesktop(const UniqueDesktop&) = delete;
-    UniqueDesktop& operator=(const UniqueDesktop&) = delete;
-    HDESK Get() const { return desktop_; }
-
-private:
-    HDESK desktop_;
-};
-
-class MemoryDC {
-public:
-    MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
-    ~MemoryDC()
-    {
-        if (dc_ != nullptr)
-            DeleteDC(dc_);
-    }
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-class GdiObject {
-public:
-    explicit GdiObject(HGDIOBJ object) : object_(object) {}
-    ~GdiObject()
-    {
-        if (object_ != nullptr)
-            DeleteObject(object_);
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    HGDIOBJ Get() const { return object_; }
-
-private:
-    HGDIOBJ object_;
-};
-
-// Puts the old object back into the DC when the scope ends.
-class Selection {
-public:
-    Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    ~Selection() { SelectObject(dc_, old_); }
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
 
 // --- Output ----------------------------------------------------------------
 
@@ -315,8 +238,9 @@ int CommandHold(const std::string& desktop, int argc, char** argv)
     long long seconds = 3600;
     if (argc > 0 && !ParseNumber(argv[0], seconds))
         return kExitUsage;
-    UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, HoldEventName(desktop).c_str()));
-    if (!event.Valid()) {
+    win32::UniqueKernelHandle event(
+        CreateEventA(nullptr, TRUE, FALSE, HoldEventName(desktop).c_str()));
+    if (!event) {
         Fail("CreateEvent");
         return kExitFailed;
     }
@@ -349,10 +273,11 @@ int CommandHold(const std::string& desktop, int argc, char** argv)
     return kExitOk;
 }
 
-int CommandRelease(const std::string& desktop)
+int CommandRelease(const std::string& desktop, int, char**)
 {
-    UniqueHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, HoldEventName(desktop).c_str()));
-    if (!event.Valid()) {
+    win32::UniqueKernelHandle event(
+        OpenEventA(EVENT_MODIFY_STATE, FALSE, HoldEventName(desktop).c_str()));
+    if (!event) {
         Fail("OpenEvent");
         return kExitFailed;
     }
@@ -361,7 +286,7 @@ int CommandRelease(const std::string& desktop)
     return kExitOk;
 }
 
-int CommandDesktop(const std::string& desktop)
+int CommandDesktop(const std::string& desktop, int, char**)
 {
     RECT rect = {};
     GetWindowRect(GetDesktopWindow(), &rect);
@@ -411,7 +336,7 @@ bool ParsePidFilter(int argc, char** argv, DWORD& pid)
     return true;
 }
 
-int CommandWindows(int argc, char** argv)
+int CommandWindows(const std::string&, int argc, char** argv)
 {
     DWORD pidFilter = 0;
     if (!ParsePidFilter(argc, argv, pidFilter))
@@ -486,16 +411,17 @@ std::string IconKind(HWND box)
         return "none";
 
     HDC screen = GetDC(nullptr);
-    MemoryDC shownDC, drawnDC;
-    GdiObject shownBitmap(CreateCompatibleBitmap(screen, width, height));
-    GdiObject drawnBitmap(CreateCompatibleBitmap(screen, width, height));
+    const win32::UniqueMemoryDC shownDC = win32::CreateMemoryDC();
+    const win32::UniqueMemoryDC drawnDC = win32::CreateMemoryDC();
+    const win32::UniqueGdiObject shownBitmap(CreateCompatibleBitmap(screen, width, height));
+    const win32::UniqueGdiObject drawnBitmap(CreateCompatibleBitmap(screen, width, height));
     if (shownDC.Get() == nullptr || drawnDC.Get() == nullptr || shownBitmap.Get() == nullptr ||
         drawnBitmap.Get() == nullptr) {
         ReleaseDC(nullptr, screen);
         return "unknown";
     }
-    Selection shownSelection(shownDC.Get(), shownBitmap.Get());
-    Selection drawnSelection(drawnDC.Get(), drawnBitmap.Get());
+    const win32::ScopedSelect shownSelection(shownDC.Get(), shownBitmap.Get());
+    const win32::ScopedSelect drawnSelection(drawnDC.Get(), drawnBitmap.Get());
     BitBlt(shownDC.Get(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
     ReleaseDC(nullptr, screen);
     // The icons' corners are transparent: the corner shows the background.
@@ -537,7 +463,7 @@ bool IsMessageBox(HWND window)
     return WindowClass(window) == "#32770";
 }
 
-int CommandBoxes(int argc, char** argv)
+int CommandBoxes(const std::string&, int argc, char** argv)
 {
     DWORD pidFilter = 0;
     if (!ParsePidFilter(argc, argv, pidFilter))
@@ -572,7 +498,7 @@ int CommandBoxes(int argc, char** argv)
     return kExitOk;
 }
 
-int CommandPress(int argc, char** argv)
+int CommandPress(const std::string&, int argc, char** argv)
 {
     HWND box = nullptr;
     long long id = IDOK;
@@ -593,7 +519,7 @@ int CommandPress(int argc, char** argv)
     return kExitOk;
 }
 
-int CommandPost(int argc, char** argv)
+int CommandPost(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     long long message = 0, wParam = 0, lParam = 0;
@@ -617,25 +543,41 @@ int CommandPost(int argc, char** argv)
 // --- Processes -------------------------------------------------------------
 
 // Quotes one argument the way the C runtime splits a command line.
-std::string QuoteArgument(const std::string& argument)
+std::wstring QuoteArgument(const std::wstring& argument)
 {
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
         return argument;
-    std::string quoted = "\"";
+    std::wstring quoted = L"\"";
     size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
             ++backslashes;
             continue;
         }
         // Backslashes double only in front of a quote.
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
         quoted += c;
         backslashes = 0;
     }
-    quoted.append(backslashes * 2, '\\');
-    quoted += '"';
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
     return quoted;
+}
+
+// The last `count` arguments as the system passed them: the 8-bit argv has
+// "?" for every character outside the system code page, and a program in a
+// folder named in another script could not be started from it.
+std::vector<std::wstring> WideArguments(int count)
+{
+    int total = 0;
+    LPWSTR* all = CommandLineToArgvW(GetCommandLineW(), &total);
+    std::vector<std::wstring> tail;
+    if (all == nullptr)
+        return tail;
+    for (int i = std::max(0, total - count); i < total; ++i)
+        tail.emplace_back(all[i]);
+    LocalFree(all);
+    return tail;
 }
 
 // Waits for the process and prints `exit` (with its code) or `running`.
@@ -668,23 +610,26 @@ int CommandStart(const std::string& desktop, int argc, char** argv)
     if (argc < 1)
         return kExitUsage;
 
-    std::string commandLine;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0)
-            commandLine += ' ';
-        commandLine += QuoteArgument(argv[i]);
+    const std::vector<std::wstring> arguments = WideArguments(argc);
+    if (arguments.size() != static_cast<size_t>(argc))
+        return kExitUsage;
+    std::wstring commandLine;
+    for (const std::wstring& argument : arguments) {
+        if (!commandLine.empty())
+            commandLine += L' ';
+        commandLine += QuoteArgument(argument);
     }
     // The program's own folder as working folder, as Explorer would start it.
-    std::string folder = argv[0];
-    const size_t slash = folder.find_last_of("\\/");
-    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    std::wstring folder = arguments[0];
+    const size_t slash = folder.find_last_of(L"\\/");
+    folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
 
-    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
-    mutableLine.push_back('\0');
-    std::vector<char> desktopName(desktop.begin(), desktop.end());
-    desktopName.push_back('\0');
+    std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back(L'\0');
+    std::vector<wchar_t> desktopName(desktop.begin(), desktop.end());  // ASCII names
+    desktopName.push_back(L'\0');
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     if (!desktop.empty())
         startup.lpDesktop = desktopName.data();
@@ -697,29 +642,29 @@ int CommandStart(const std::string& desktop, int argc, char** argv)
     startup.hStdError = INVALID_HANDLE_VALUE;
     PROCESS_INFORMATION info = {};
     const DWORD startTick = GetTickCount();
-    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         Fail("CreateProcess");
         return kExitFailed;
     }
-    UniqueHandle process(info.hProcess);
-    UniqueHandle thread(info.hThread);
+    win32::UniqueKernelHandle process(info.hProcess);
+    win32::UniqueKernelHandle thread(info.hThread);
     Record("started").Add("pid", static_cast<unsigned long>(info.dwProcessId)).Print();
     if (waitMs >= 0)
         ReportWait(process.Get(), info.dwProcessId, static_cast<DWORD>(waitMs), startTick);
     return kExitOk;
 }
 
-int CommandWait(int argc, char** argv)
+int CommandWait(const std::string&, int argc, char** argv)
 {
     long long pid = 0, waitMs = 0;
     if (argc != 2 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[1], waitMs) || waitMs < 0) {
         return kExitUsage;
     }
     const DWORD startTick = GetTickCount();
-    UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                     static_cast<DWORD>(pid)));
-    if (!process.Valid()) {
+    win32::UniqueKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                                  FALSE, static_cast<DWORD>(pid)));
+    if (!process) {
         // Ended and forgotten already (or never there): its code is lost.
         Record("gone").Add("pid", static_cast<long>(pid)).Print();
         return kExitOk;
@@ -736,8 +681,8 @@ struct ProcessEntry {
 std::vector<ProcessEntry> Processes()
 {
     std::vector<ProcessEntry> entries;
-    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.Valid())
+    win32::UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
         return entries;
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
@@ -748,7 +693,7 @@ std::vector<ProcessEntry> Processes()
     return entries;
 }
 
-int CommandProcesses()
+int CommandProcesses(const std::string&, int, char**)
 {
     for (const ProcessEntry& entry : Processes()) {
         Record("process")
@@ -761,14 +706,14 @@ int CommandProcesses()
 
 bool Terminate(DWORD pid)
 {
-    UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
-    if (!process.Valid() || !TerminateProcess(process.Get(), 1))
+    win32::UniqueKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    if (!process || !TerminateProcess(process.Get(), 1))
         return false;
     WaitForSingleObject(process.Get(), 5000);
     return true;
 }
 
-int CommandKill(int argc, char** argv)
+int CommandKill(const std::string&, int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[0], "--name") == 0) {
         for (const ProcessEntry& entry : Processes()) {
@@ -793,7 +738,7 @@ int CommandKill(int argc, char** argv)
     return kExitOk;
 }
 
-int CommandCursor()
+int CommandCursor(const std::string&, int, char**)
 {
     POINT point = {};
     if (!GetCursorPos(&point)) {
@@ -843,11 +788,11 @@ void ReportBitmapFile(const std::string& path)
         Record("bitmap").Add("loaded", 0).Add("code", GetLastError()).Print();
         return;
     }
-    GdiObject bitmap(loaded);
+    const win32::UniqueGdiObject bitmap(loaded);
     BITMAP info = {};
     GetObjectA(bitmap.Get(), sizeof info, &info);
-    MemoryDC dc;
-    Selection selection(dc.Get(), bitmap.Get());
+    const win32::UniqueMemoryDC dc = win32::CreateMemoryDC();
+    const win32::ScopedSelect selection(dc.Get(), bitmap.Get());
     const COLORREF corner = GetPixel(dc.Get(), 0, 0);
     const COLORREF centre = GetPixel(dc.Get(), info.bmWidth / 2, info.bmHeight / 2);
     Record("bitmap")
@@ -862,7 +807,8 @@ void ReportBitmapFile(const std::string& path)
 
 void ReportGdiplusFile(const std::string& path)
 {
-    HMODULE gdiplus = LoadLibraryA("gdiplus.dll");
+    const win32::UniqueLibrary library(LoadLibraryA("gdiplus.dll"));
+    const HMODULE gdiplus = library.Get();
     if (gdiplus == nullptr) {
         Record("gdiplus").Add("loaded", 0).Add("what", "LoadLibrary").Print();
         return;
@@ -876,14 +822,12 @@ void ReportGdiplusFile(const std::string& path)
     auto getPixel = Proc<GdipBitmapGetPixelFn>(gdiplus, "GdipBitmapGetPixel");
     if (!startup || !shutdown || !fromFile || !dispose || !dimension || !pixelFormat || !getPixel) {
         Record("gdiplus").Add("loaded", 0).Add("what", "GetProcAddress").Print();
-        FreeLibrary(gdiplus);
         return;
     }
     ULONG_PTR token = 0;
     GdiplusStartupInputRecord input = {1, nullptr, FALSE, FALSE};
     if (startup(&token, &input, nullptr) != 0) {
         Record("gdiplus").Add("loaded", 0).Add("what", "GdiplusStartup").Print();
-        FreeLibrary(gdiplus);
         return;
     }
     std::wstring widePath(path.size() + 1, L'\0');
@@ -913,12 +857,11 @@ void ReportGdiplusFile(const std::string& path)
         dispose(image);
     }
     shutdown(token);
-    FreeLibrary(gdiplus);
 }
 
 // Each file's records follow a "file" record naming it, so that one run
 // can report many files.
-int CommandImage(int argc, char** argv)
+int CommandImage(const std::string&, int argc, char** argv)
 {
     if (argc < 1)
         return kExitUsage;
@@ -966,7 +909,7 @@ bool TrayIconPresent(HWND window, UINT id)
     return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
-int CommandTray(int argc, char** argv)
+int CommandTray(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     UINT id = 0;
@@ -982,7 +925,7 @@ int CommandTray(int argc, char** argv)
 
 // The shell keeps icons by window and id, whichever process asks: the probe
 // removes Kablam's icon as a shell that restarts would lose it.
-int CommandTrayDelete(int argc, char** argv)
+int CommandTrayDelete(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     UINT id = 0;
@@ -1000,7 +943,7 @@ int CommandTrayDelete(int argc, char** argv)
 }
 
 // What a starting shell broadcasts to every top-level window, sent to one.
-int CommandTaskbarCreated(int argc, char** argv)
+int CommandTaskbarCreated(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     if (argc != 1 || !ParseWindow(argv[0], window))
@@ -1018,54 +961,6 @@ int CommandTaskbarCreated(int argc, char** argv)
 }
 
 // --- Popup menus -------------------------------------------------------------
-
-class UniqueHook {
-public:
-    explicit UniqueHook(HHOOK hook) : hook_(hook) {}
-    ~UniqueHook()
-    {
-        if (hook_ != nullptr)
-            UnhookWindowsHookEx(hook_);
-    }
-    UniqueHook(const UniqueHook&) = delete;
-    UniqueHook& operator=(const UniqueHook&) = delete;
-    HHOOK Get() const { return hook_; }
-
-private:
-    HHOOK hook_;
-};
-
-class UniqueLibrary {
-public:
-    explicit UniqueLibrary(HMODULE module) : module_(module) {}
-    ~UniqueLibrary()
-    {
-        if (module_ != nullptr)
-            FreeLibrary(module_);
-    }
-    UniqueLibrary(const UniqueLibrary&) = delete;
-    UniqueLibrary& operator=(const UniqueLibrary&) = delete;
-    HMODULE Get() const { return module_; }
-
-private:
-    HMODULE module_;
-};
-
-class MappedView {
-public:
-    explicit MappedView(void* view) : view_(view) {}
-    ~MappedView()
-    {
-        if (view_ != nullptr)
-            UnmapViewOfFile(view_);
-    }
-    MappedView(const MappedView&) = delete;
-    MappedView& operator=(const MappedView&) = delete;
-    void* Get() const { return view_; }
-
-private:
-    void* view_;
-};
 
 std::string ProbeFolder()
 {
@@ -1089,7 +984,7 @@ std::string ItemPath(const menu_reader::Item& item)
 
 // Reads the menu inside its owner (see MenuReader.h): a hook on the menu
 // window's thread copies the items into a mapping named after this process.
-int CommandMenu(int argc, char** argv)
+int CommandMenu(const std::string&, int argc, char** argv)
 {
     HWND window = nullptr;
     if (argc != 1 || !ParseWindow(argv[0], window))
@@ -1104,13 +999,14 @@ int CommandMenu(int argc, char** argv)
 
     const std::string mappingName =
         menu_reader::kMappingPrefix + std::to_string(GetCurrentProcessId());
-    UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                            sizeof(menu_reader::Result), mappingName.c_str()));
-    if (!mapping.Valid()) {
+    win32::UniqueKernelHandle mapping(
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                           sizeof(menu_reader::Result), mappingName.c_str()));
+    if (!mapping) {
         Fail("CreateFileMapping");
         return kExitFailed;
     }
-    MappedView view(
+    const win32::UniqueMappedView view(
         MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(menu_reader::Result)));
     auto* result = static_cast<menu_reader::Result*>(view.Get());
     if (result == nullptr) {
@@ -1118,7 +1014,8 @@ int CommandMenu(int argc, char** argv)
         return kExitFailed;
     }
 
-    UniqueLibrary library(LoadLibraryA((ProbeFolder() + menu_reader::kDllName).c_str()));
+    const win32::UniqueLibrary library(
+        LoadLibraryA((ProbeFolder() + menu_reader::kDllName).c_str()));
     const auto hookProc =
         library.Get() != nullptr ? Proc<HOOKPROC>(library.Get(), menu_reader::kHookName) : nullptr;
     if (hookProc == nullptr) {
@@ -1126,7 +1023,8 @@ int CommandMenu(int argc, char** argv)
         return kExitFailed;
     }
     {
-        UniqueHook hook(SetWindowsHookExA(WH_CALLWNDPROC, hookProc, library.Get(), thread));
+        const win32::UniqueHook hook(
+            SetWindowsHookExA(WH_CALLWNDPROC, hookProc, library.Get(), thread));
         if (hook.Get() == nullptr) {
             Fail("SetWindowsHookEx");
             return kExitFailed;
@@ -1190,7 +1088,7 @@ std::map<HWND, RECT> VisibleWindows(DWORD pid, const std::string& className)
 // Prints `watching` once it looks, then `shown hwnd rect ms` when a window
 // becomes visible and `gone hwnd ms` when it is hidden or destroyed (ms
 // counts from `watching`), and `done ms` at the end.
-int CommandWatch(int argc, char** argv)
+int CommandWatch(const std::string&, int argc, char** argv)
 {
     long long pid = 0, durationMs = 0;
     if (argc != 3 || !ParseNumber(argv[0], pid) || !ParseNumber(argv[2], durationMs) ||
@@ -1198,8 +1096,8 @@ int CommandWatch(int argc, char** argv)
         return kExitUsage;
     }
     const std::string className = argv[1];
-    UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
-    if (!process.Valid()) {
+    win32::UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
+    if (!process) {
         Fail("OpenProcess");
         return kExitFailed;
     }
@@ -1238,13 +1136,53 @@ int CommandWatch(int argc, char** argv)
     return kExitOk;
 }
 
+// The system code pages this probe runs under (those of every program
+// started from the same environment).
+int CommandCodePage(const std::string&, int, char**)
+{
+    Record("codepage")
+        .Add("acp", static_cast<unsigned long>(GetACP()))
+        .Add("oemcp", static_cast<unsigned long>(GetOEMCP()))
+        .Print();
+    return kExitOk;
+}
+
+// The commands. Most look at or act in the named desktop, which the probe
+// enters first; the rest name it themselves or have no need of it.
+struct Command {
+    const char* name;
+    bool needsDesktop;
+    int (*run)(const std::string& desktop, int argc, char** argv);
+};
+
+constexpr Command kCommands[] = {
+    {"hold", false, CommandHold},
+    {"release", false, CommandRelease},
+    {"start", false, CommandStart},
+    {"wait", false, CommandWait},
+    {"kill", false, CommandKill},
+    {"processes", false, CommandProcesses},
+    {"image", false, CommandImage},
+    {"codepage", false, CommandCodePage},
+    {"desktop", true, CommandDesktop},
+    {"windows", true, CommandWindows},
+    {"boxes", true, CommandBoxes},
+    {"press", true, CommandPress},
+    {"post", true, CommandPost},
+    {"cursor", true, CommandCursor},
+    {"tray", true, CommandTray},
+    {"tray-delete", true, CommandTrayDelete},
+    {"taskbar-created", true, CommandTaskbarCreated},
+    {"menu", true, CommandMenu},
+    {"watch", true, CommandWatch},
+};
+
 int Usage()
 {
-    std::fputs(
-        "usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\n"
-        "commands: hold release desktop windows boxes press post start wait kill processes cursor image\n"
-        "          tray tray-delete taskbar-created menu watch\n",
-        stderr);
+    std::fputs("usage: kablam_probe [--desktop NAME] COMMAND [ARGS...]\ncommands:", stderr);
+    for (const Command& command : kCommands)
+        std::fprintf(stderr, " %s", command.name);
+    std::fputs("\n", stderr);
     return kExitUsage;
 }
 
@@ -1264,45 +1202,12 @@ int main(int argc, char** argv)
     const int restCount = argc - next - 1;
     char** rest = argv + next + 1;
 
-    // These work without the desktop: they name it, or have no need of it.
-    if (command == "hold")
-        return CommandHold(desktop, restCount, rest);
-    if (command == "release")
-        return CommandRelease(desktop);
-    if (command == "start")
-        return CommandStart(desktop, restCount, rest);
-    if (command == "wait")
-        return CommandWait(restCount, rest);
-    if (command == "kill")
-        return CommandKill(restCount, rest);
-    if (command == "processes")
-        return CommandProcesses();
-    if (command == "image")
-        return CommandImage(restCount, rest);
-
-    if (!EnterDesktop(desktop))
-        return kExitFailed;
-    if (command == "desktop")
-        return CommandDesktop(desktop);
-    if (command == "windows")
-        return CommandWindows(restCount, rest);
-    if (command == "boxes")
-        return CommandBoxes(restCount, rest);
-    if (command == "press")
-        return CommandPress(restCount, rest);
-    if (command == "post")
-        return CommandPost(restCount, rest);
-    if (command == "cursor")
-        return CommandCursor();
-    if (command == "tray")
-        return CommandTray(restCount, rest);
-    if (command == "tray-delete")
-        return CommandTrayDelete(restCount, rest);
-    if (command == "taskbar-created")
-        return CommandTaskbarCreated(restCount, rest);
-    if (command == "menu")
-        return CommandMenu(restCount, rest);
-    if (command == "watch")
-        return CommandWatch(restCount, rest);
+    for (const Command& entry : kCommands) {
+        if (command != entry.name)
+            continue;
+        if (entry.needsDesktop && !EnterDesktop(desktop))
+            return kExitFailed;
+        return entry.run(desktop, restCount, rest);
+    }
     return Usage();
 }
