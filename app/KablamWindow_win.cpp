@@ -73,7 +73,7 @@ bool TKablamWindow::Create()
             return false;
         aboutBox_.Create(Handle());  // the program runs on without it
     }
-    MouseCheckTimer.Attach(Handle());
+    launcher_.Attach(Handle());
     FormCreate();
     return true;
 }
@@ -88,7 +88,6 @@ void TKablamWindow::FormCreate()
     iVolume = SettingRanges::ClampVolume(ReadSettingInt("Volume", -3000));
     iImageSize = SettingRanges::ClampImageSize(ReadSettingInt("ImageSize", 100));
     miDisable.SetChecked(ReadSettingInt("Disable", 0) != 0);
-    MouseCheckTimer.SetEnabled(!miDisable.Checked());
     miDisableSound.SetChecked(ReadSettingInt("DisableSound", 0) != 0);
     foregroundFilter_.SetExcludedPrograms(ReadSettingStr("Exclude", ""));
 
@@ -115,6 +114,8 @@ void TKablamWindow::FormCreate()
     }
     ResetPatternSequence();
     iBusy = 0;
+    // The watcher starts unless the user chose Disable.
+    launcher_.SetWatching(!miDisable.Checked());
 
     SetAllVolumes(iVolume);
     taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
@@ -162,13 +163,7 @@ int TKablamWindow::InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEf
 
 void TKablamWindow::ResetPatternSequence()
 {
-    RestartSequences();
-    iSeqPtnShared = 0;
-    const SkinEffect* left = SkinEffects[0][0].get();
-    const SkinEffect* right = SkinEffects[1][0].get();
-    if (left && right && left->iPtnSelectType == 1 && right->iPtnSelectType == 1 &&
-        left->iSeqPtnShareType == 2 && right->iSeqPtnShareType == 2)
-        iSeqPtnShared = 1;
+    launcher_.ResetPatternSequence();
 }
 
 int TKablamWindow::IsStopping()
@@ -202,8 +197,7 @@ void TKablamWindow::StopAllEffects()
     // let those ticks through until none is left.
     win32::PumpMessagesWhile([this] { return GetActiveEffects() > 0; });
 
-    iButtonState[0] = iButtonState[1] = -1;
-    iLastRandomPtn[0] = iLastRandomPtn[1] = 0;
+    launcher_.ForgetButtons();  // both buttons "not yet seen"; iLastRandomPtn back to 0
     for (auto& sides : SkinSounds) {
         for (PlingSound sound : sides)
             Pling_StopWaveAll(sound);
@@ -259,7 +253,7 @@ bool TKablamWindow::FormCloseQuery()
 
 void TKablamWindow::FormDestroy()
 {
-    MouseCheckTimer.SetEnabled(false);
+    launcher_.Stop();
     toggleHotkey_.Unregister();
     // The records hold GDI+ images: free them while GDI+ still runs. Every
     // effect window has ended (the exit path stopped them all).
@@ -281,6 +275,10 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (aboutBox_.HandleMessage(message, wParam, lParam, aboutResult))
         return aboutResult;
 
+    // The hook's button events and the watcher's check.
+    if (launcher_.HandleMessage(message, wParam, lParam))
+        return 0;
+
     if (taskbarCreatedMessage_ != 0 && message == taskbarCreatedMessage_)
         NotifyTrayIcon(kTrayAdd);  // the shell started again: our icon is gone
 
@@ -288,14 +286,23 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kTrayMessage:
         if (wParam == kTrayIconId) {
             if (lParam == WM_RBUTTONUP) {
-                POINT cursor{};
-                GetCursorPos(&cursor);
-                pmMainWindow.Popup(Handle(), cursor.x, cursor.y);
+                // The shell sends this callback, and it can arrive while
+                // this thread waits inside the system, e.g. for the mouse
+                // hook to take an event of one of our windows. A menu loop
+                // run from there gets no mouse input under Wine: the menu
+                // opens from the main loop instead.
+                PostMessage(Handle(), kTrayMenuMessage, 0, 0);
             } else if (lParam == WM_MBUTTONDOWN) {
-                RestartSequences();
+                launcher_.RestartPatternSequences();
             }
         }
         break;
+    case kTrayMenuMessage: {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        pmMainWindow.Popup(Handle(), cursor.x, cursor.y);
+        return 0;
+    }
     case WM_HOTKEY:
         if (wParam == ToggleHotkey::kId) {
             OnToggleHotkey();
@@ -310,12 +317,6 @@ LRESULT TKablamWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENDSESSION:
         WMEndSession(wParam != FALSE);
         return 0;
-    case WM_TIMER:
-        if (wParam == MouseCheckTimer.Id()) {
-            OnMouseCheckTimer();
-            return 0;
-        }
-        break;
     case WM_CLOSE:
         if (FormCloseQuery())
             DestroyWindow(Handle());

@@ -1,13 +1,13 @@
 // TKablamWindow: the one main window. It never shows at start-up; it owns
 // the skin records, the four sound slots, the tray icon and its menu, the
-// mouse watcher's timer, and it doubles as the about box.
+// click launcher, and it doubles as the about box.
 #pragma once
 
 #include "app/AboutBox_win.h"
 #include "app/Hotkey_win.h"
 #include "app/CommandGate.h"
 #include "effect/BombWindow_win.h"
-#include "launch/ClickState.h"
+#include "launch/ClickLauncher_win.h"
 #include "launch/ForegroundFilter_win.h"
 #include "launch/PseudoRandom.h"
 #include "pling/Pling.h"
@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-class TKablamWindow : public win32::Window, public ClickState, public EffectHost {
+class TKablamWindow : public win32::Window, public LaunchHost {
 public:
     static constexpr const char* kClassName = "TKablamWindow";
 
@@ -38,17 +38,30 @@ public:
     int IsStopping() override;
     int GetActiveEffects();
     void AddActiveEffects(int delta) override;
-    ScreenPoint& DownCentre(int side) override { return ptDownCentre[side]; }
+    ScreenPoint& DownCentre(int side) override { return launcher_.State().ptDownCentre[side]; }
     int InstallSkinEffect(int side, int phase, std::unique_ptr<SkinEffect>& record);
     void ResetPatternSequence();
     void FadeVolume(int target, int fast);
 
-    // Effects, one per button event (launch/).
-    void LaunchEffect(int side, int phase);
-    int PlayEffectSound(int side, int phase, int loop);
+    // Effects, one per button event (launch/ClickLauncher_win).
+    void LaunchEffect(int side, int phase) { launcher_.LaunchEffect(side, phase); }
+    int PlayEffectSound(int side, int phase, int loop)
+    {
+        return launcher_.PlayEffectSound(side, phase, loop);
+    }
+
+    // What the launcher reads of this window.
+    bool WatcherPaused() override { return iBusy != 0 || iExiting != 0; }
+    EffectRecords InstalledEffects() override { return ViewEffectRecords(SkinEffects); }
+    PlingSound EffectSound(int side, int phase) override { return SkinSounds[side][phase]; }
+    int EffectSoundFrq(int side, int phase) override { return SkinSoundFrq[side][phase]; }
+    int ImageSize() override { return iImageSize; }
+    int DwmComposition() override { return iDwmComposition; }
+    bool SoundDisabled() override { return miDisableSound.Checked(); }
+    bool ForegroundQuiet() override { return foregroundFilter_.Quiet(); }
 
     // The program's pseudo-random generator (seeded in the constructor).
-    PseudoRandom& Random() { return random_; }
+    PseudoRandom& Random() override { return random_; }
 
     // The program file's full path, UTF-8 (as every path inside the program).
     const std::string& ProgramPath() const { return programPath_; }
@@ -56,7 +69,6 @@ public:
     // Fields that the other subsystems read, named as in the design.
     int iExiting = 0;
     int iBusy = 0;
-    HWND hDownWindow[2] = {nullptr, nullptr};
     PlingSound SkinSounds[2][2] = {{0, 0}, {0, 0}};
     int iVolume = 0;
     int iImageSize = 100;
@@ -69,17 +81,16 @@ public:
     win32::MenuItem miDisable{"&Disable"};
     win32::MenuItem miDisableSound{"Disable &sound"};
 
-    win32::WindowTimer MouseCheckTimer{kMouseCheckTimerId, 25, true};
-
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnHandlerError(UINT message) override;
 
 private:
-    static constexpr UINT_PTR kMouseCheckTimerId = 1;
     // The tray icon's id and callback message.
     static constexpr UINT kTrayIconId = 718;
     static constexpr UINT kTrayMessage = WM_APP + 200;
+    // The tray menu opens from this message, posted by the tray callback.
+    static constexpr UINT kTrayMenuMessage = WM_APP + 202;
 
     // Start-up and shutdown.
     void FormCreate();
@@ -118,8 +129,8 @@ private:
     void OnToggleHotkey();
     void WMEndSession(bool ending);
 
-    // The mouse watcher's tick (launch/).
-    void OnMouseCheckTimer();
+    // The mouse watcher's check of the real button state (launch/).
+    void OnMouseCheckTimer() { launcher_.OnMouseCheckTimer(); }
 
     // Settings file beside the program, section "DATA"; texts are UTF-8.
     int ReadSettingInt(const char* key, int defaultValue);
@@ -141,6 +152,9 @@ private:
     ToggleHotkey toggleHotkey_;
     std::string pendingBalloon_;
     ForegroundFilter foregroundFilter_;  // Kablam.ini's `Exclude`, full-screen games
+
+    // The mouse watcher and the effect launcher; they own the click state.
+    TClickLauncher launcher_{*this};
 
     AboutBox aboutBox_;  // the controls of the about box, which this window is
 

@@ -89,8 +89,8 @@ void TKablamWindow::RunCommand(bool isExit, const std::function<void()>& command
 void TKablamWindow::miDisableClick()
 {
     StopAllEffects();
-    // The timer runs again when the item was checked before this click.
-    MouseCheckTimer.SetEnabled(miDisable.Checked());
+    // The watcher runs again when the item was checked before this click.
+    launcher_.SetWatching(miDisable.Checked());
     miDisable.SetChecked(!miDisable.Checked());
     WriteSettingInt("Disable", miDisable.Checked() ? 1 : 0);
 }

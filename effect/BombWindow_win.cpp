@@ -33,29 +33,75 @@ ScreenPoint CursorPosition()
 
 }  // namespace
 
-TBombWindow* TBombWindow::Create(EffectHost& host, HWND owner)
+TBombWindow* TBombWindow::CreateNative(EffectHost& host, HWND owner, int left, int top, int width,
+                                       int height)
 {
-    if (!RegisterWindowClass(kClassName, 0, nullptr, nullptr, nullptr))
+    // The class is registered once; each effect after the first only
+    // makes its window.
+    static const bool registered = RegisterWindowClass(kClassName, 0, nullptr, nullptr, nullptr);
+    if (!registered)
         return nullptr;
     auto* window = new TBombWindow(host);
-    if (!window->Window::Create(kClassName, "BombWindow", WS_POPUP, WS_EX_TOPMOST | WS_EX_LAYERED,
-                                0, 0, kFormClientWidth, kFormClientHeight, owner)) {
+    // The form's styles all at once: topmost, layered, click-through, no
+    // taskbar button.
+    if (!window->Window::Create(kClassName, "BombWindow", WS_POPUP,
+                                WS_EX_TOPMOST | WS_EX_LAYERED | kClickThroughToolWindow, left, top,
+                                width, height, owner)) {
         delete window;
         return nullptr;
     }
-    window->FormCreate();
+    window->timerMain.Attach(window->Handle());
+    window->timerChase.Attach(window->Handle());
     return window;
+}
+
+TBombWindow* TBombWindow::Create(EffectHost& host, HWND owner)
+{
+    TBombWindow* window = CreateNative(host, owner, 0, 0, kFormClientWidth, kFormClientHeight);
+    if (window)
+        window->FormCreate();
+    return window;
+}
+
+TBombWindow* TBombWindow::Create(EffectHost& host, HWND owner, const Placement& placement)
+{
+    // A borderless popup's window is its client area.
+    RECT rc{0, 0, placement.clientWidth, placement.clientHeight};
+    AdjustWindowRectEx(&rc, WS_POPUP, FALSE,
+                       WS_EX_TOPMOST | WS_EX_LAYERED | kClickThroughToolWindow);
+    TBombWindow* window =
+        CreateNative(host, owner, placement.left + rc.left, placement.top + rc.top,
+                     rc.right - rc.left, rc.bottom - rc.top);
+    if (!window)
+        return nullptr;
+    if (placement.glass)
+        window->EnableGlass();
+    else
+        window->SetLayeredColourKey(placement.key, placement.alpha);
+    return window;
+}
+
+void TBombWindow::ShowFirstFrame()
+{
+    // Shown without ever becoming the active window; the first frame is
+    // drawn right after, so nothing is painted twice.
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE |
+                     SWP_SHOWWINDOW | SWP_NOCOPYBITS | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
+    DrawFrame(0);
+}
+
+void TBombWindow::SetPlan(const BombWindowState& plan)
+{
+    BombWindowState& fields = *this;
+    fields = plan;
 }
 
 void TBombWindow::FormCreate()
 {
-    const LONG exStyle = GetWindowLongA(Handle(), GWL_EXSTYLE);
-    SetWindowLongA(Handle(), GWL_EXSTYLE, exStyle | kClickThroughToolWindow);
     // AlphaBlend and TransparentColor of the form: black is keyed out until
     // the launcher gives the image's own key colour.
     SetLayeredColourKey(RGB(0, 0, 0), 255);
-    timerMain.Attach(Handle());
-    timerChase.Attach(Handle());
 }
 
 void TBombWindow::SetLayeredColourKey(COLORREF key, BYTE alpha)

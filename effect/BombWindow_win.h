@@ -29,6 +29,31 @@ public:
     // styles: borderless, topmost, layered, click-through, no taskbar button.
     static TBombWindow* Create(EffectHost& host, HWND owner);
 
+    // Where a launched effect window goes and how it looks: the top-left
+    // corner and size of its client area, and its display mode (glass, or
+    // layered with a key colour and one opacity).
+    struct Placement {
+        int left = 0;
+        int top = 0;
+        int clientWidth = 0;
+        int clientHeight = 0;
+        bool glass = false;
+        COLORREF key = RGB(0, 0, 0);
+        BYTE alpha = 255;
+    };
+    // The launcher's way: the window is made, still hidden, already in its
+    // place, size and display mode, so that showing it is one call and the
+    // click is answered that much sooner.
+    static TBombWindow* Create(EffectHost& host, HWND owner, const Placement& placement);
+
+    // Shows the window where it is, without activating it, and puts the
+    // pattern's first image in it at once.
+    void ShowFirstFrame();
+
+    // The launcher's plan of this effect: record, step count, size factor,
+    // gains, pattern, display mode, side and phase.
+    void SetPlan(const BombWindowState& plan);
+
     // Puts image (index + iPtnOffset) of the effect into the client area,
     // stretched to the client size.
     void DrawFrame(int32_t index);
@@ -51,6 +76,8 @@ protected:
 private:
     explicit TBombWindow(EffectHost& host) : host_(host) {}
 
+    static TBombWindow* CreateNative(EffectHost& host, HWND owner, int left, int top, int width,
+                                     int height);
     void FormCreate();
     void FormPaint();
     void timerMainTimer();

@@ -486,6 +486,10 @@ class Desktop:
     def mouse_up(self, button=1):
         self._xdotool("mouseup", button)
 
+    def tap(self, x, y, button=1):
+        """A press and its release back to back, as a touchpad tap makes."""
+        self._xdotool("mousemove", x, y, "click", button)
+
     def click(self, x, y, button=1, hold=0.3):
         """A press held long enough for a 25 ms poll to see it."""
         self.mouse_down(x, y, button)
