@@ -23,6 +23,8 @@ BOOL DestroyMenu(HMENU menu);
 HICON CreateIconIndirect(PICONINFO info);
 HICON CopyIcon(HICON icon);
 BOOL DestroyIcon(HICON icon);
+HHOOK SetWindowsHookExA(int id, HOOKPROC procedure, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 
@@ -65,6 +67,8 @@ BOOL DeleteObject(HGDIOBJ object);
 #define CreateIconIndirect(...) kablam_counted::CreateIconIndirect(__VA_ARGS__)
 #define CopyIcon(...) kablam_counted::CopyIcon(__VA_ARGS__)
 #define DestroyIcon(...) kablam_counted::DestroyIcon(__VA_ARGS__)
+#define SetWindowsHookExA(...) kablam_counted::SetWindowsHookExA(__VA_ARGS__)
+#define UnhookWindowsHookEx(...) kablam_counted::UnhookWindowsHookEx(__VA_ARGS__)
 #define LoadImageA(...) kablam_counted::LoadImageA(__VA_ARGS__)
 #define LoadImageW(...) kablam_counted::LoadImageW(__VA_ARGS__)
 #define CreateCompatibleDC(...) kablam_counted::CreateCompatibleDC(__VA_ARGS__)

@@ -97,6 +97,16 @@ BOOL DestroyWindow(HWND window)
     return Deleted(kWindow, ::DestroyWindow(window));
 }
 
+HHOOK SetWindowsHookExA(int id, HOOKPROC procedure, HINSTANCE module, DWORD threadId)
+{
+    return Created(kHook, ::SetWindowsHookExA(id, procedure, module, threadId));
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook)
+{
+    return Deleted(kHook, ::UnhookWindowsHookEx(hook));
+}
+
 HMENU CreateMenu()
 {
     return Created(kMenu, ::CreateMenu());

@@ -10,7 +10,7 @@ namespace object_counts {
 // The name of the shared block; one counted program runs per session, as
 // the program's own mutex sees to.
 constexpr const char* kSharedName = "Local\\KablamObjectCounts";
-constexpr LONG kLayoutVersion = 2;
+constexpr LONG kLayoutVersion = 3;
 
 // What is counted. USER objects first, then GDI objects; WindowDC counts the
 // device contexts of windows held between GetDC and ReleaseDC.
@@ -18,6 +18,7 @@ enum Kind : int {
     kWindow,
     kMenu,
     kIcon,
+    kHook,
     kBitmap,
     kMemoryDC,
     kWindowDC,
@@ -30,7 +31,7 @@ enum Kind : int {
 };
 
 constexpr const char* kKindNames[kKindCount] = {
-    "window", "menu", "icon", "bitmap", "memory_dc", "window_dc",
+    "window", "menu", "icon", "hook", "bitmap", "memory_dc", "window_dc",
     "brush",  "font", "pen",  "region", "other_gdi",
 };
 

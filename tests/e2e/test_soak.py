@@ -32,7 +32,7 @@ LEVEL_FROM = 1000  # the working set is level from here on
 # How far the working set may move once level: what a leak of one small
 # frame per effect would pass within a few thousand effects.
 LEVEL_SLACK = 8 * 1024 * 1024
-KINDS = ("window", "menu", "icon", "bitmap", "memory_dc", "window_dc", "brush", "font", "pen",
+KINDS = ("window", "menu", "icon", "hook", "bitmap", "memory_dc", "window_dc", "brush", "font", "pen",
          "region", "other_gdi")
 
 
